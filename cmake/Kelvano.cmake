@@ -1,0 +1,45 @@
+# Helpers shared by the folders' build files.
+
+# Warnings are errors for the project's own code, never for third-party headers.
+function(kelvano_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# kelvano_library(<folder> [DEPENDS <libs>...] [EXCLUDE <files>...])
+# One static library named kv_<folder> from every .cc file of the folder, except the EXCLUDEd ones
+# (program entry points, which the folder's build file turns into executables).
+function(kelvano_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;SYSTEM" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  if(NOT sources)
+    add_library(kv_${folder} INTERFACE)
+    target_include_directories(kv_${folder} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(kv_${folder} INTERFACE ${ARG_DEPENDS} ${ARG_SYSTEM})
+    return()
+  endif()
+  add_library(kv_${folder} STATIC ${sources})
+  target_include_directories(kv_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kv_${folder} PUBLIC ${ARG_DEPENDS} ${ARG_SYSTEM})
+  kelvano_warnings(kv_${folder})
+endfunction()
+
+# kelvano_tests(<folder> LIBS <libs>...)
+# One GoogleTest program per test folder from every *_test.cc in it; each test carries the folder's name
+# as its CTest label, so that `ctest -L files` runs one subsystem.
+function(kelvano_tests folder)
+  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${folder}_tests ${sources} ${ARG_EXTRA_SOURCES})
+  target_link_libraries(${folder}_tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${folder}_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  kelvano_warnings(${folder}_tests)
+  gtest_discover_tests(${folder}_tests
+    PROPERTIES LABELS ${folder}
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,47 @@
+// The runtime object: all state of one running program. Nothing of it lives in globals, so two
+// runtimes in one test process never see each other.
+//
+// The core owns the state it defines itself; the layers above (file engine, screen engine, report
+// engine) keep theirs in extension objects that the runtime owns and that those layers create.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace qvx {
+
+// Base of the state objects the upper layers attach to the runtime.
+class RuntimeExtension {
+ public:
+  virtual ~RuntimeExtension() = default;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(platform::Platform& platform) : platform(platform) {}
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  platform::Platform& platform;
+
+  // Code of the last error, 0 = none; statements reset it when they start.
+  int error_code = 0;
+  // Error number of the last DOS service call that failed, and its extended error information.
+  int dos_error_code = 0;
+  int dos_extended_error = 0;
+
+  // The upper layers' state, created on first use by their own accessors.
+  std::unique_ptr<RuntimeExtension> file_engine;
+  std::unique_ptr<RuntimeExtension> screen_engine;
+  std::unique_ptr<RuntimeExtension> report_engine;
+};
+
+// Returns the extension of type T held in `slot`, creating it on first use.
+template <class T>
+T& runtime_extension(std::unique_ptr<RuntimeExtension>& slot) {
+  if (!slot) slot = std::make_unique<T>();
+  return static_cast<T&>(*slot);
+}
+
+}  // namespace qvx

@@ -1,0 +1,108 @@
+// Files with DOS semantics over POSIX: an access mode and a sharing mode at open, reads and writes
+// at explicit offsets, byte-range locks, flushing to disk, and DOS error numbers for every failure.
+//
+// Sharing modes are emulated with open-file-description locks on marker bytes far beyond any real
+// data, so that a second process (or a second open in this process) is refused exactly where DOS
+// would refuse it. Region locks are open-file-description locks too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qvx::platform {
+
+enum class AccessMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+
+// In DOS's own encoding (bits 4-6 of the open mode byte).
+enum class ShareMode : std::uint8_t {
+  kCompatibility = 0x00,
+  kDenyAll = 0x10,
+  kDenyWrite = 0x20,
+  kDenyRead = 0x30,
+  kDenyNone = 0x40,
+};
+
+// DOS error numbers used by the runtime.
+enum DosErrorNumber : int {
+  kDosOk = 0,
+  kDosInvalidFunction = 1,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosInsufficientMemory = 8,
+  kDosInvalidAccess = 12,
+  kDosInvalidDrive = 15,
+  kDosNoMoreFiles = 18,
+  kDosWriteProtect = 19,
+  kDosNotReady = 21,
+  kDosWriteFault = 29,
+  kDosReadFault = 30,
+  kDosGeneralFailure = 31,
+  kDosSharingViolation = 32,
+  kDosLockViolation = 33,
+  kDosDiskFull = 39,
+  kDosFileExists = 80,
+};
+
+// The outcome of a file service: `error` is what the DOS call returned in AX (0 = success),
+// `extended` the extended error information (for example 32 for a sharing violation, where
+// `error` is 5).
+struct DosStatus {
+  int error = kDosOk;
+  int extended = kDosOk;
+  explicit operator bool() const { return error == kDosOk; }
+};
+
+// Maps an errno value to the DOS error number and extended error of the same failure.
+DosStatus dos_status_from_errno(int errno_value);
+
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile();
+
+  // Opens an existing file.
+  static DosStatus open(const std::string& path, AccessMode access, ShareMode share, DosFile& file);
+  // Creates a file, or truncates an existing one, open for reading and writing in compatibility mode.
+  static DosStatus create(const std::string& path, DosFile& file);
+
+  bool is_open() const { return fd_ >= 0; }
+  // The file's size in bytes.
+  DosStatus size(std::uint64_t& bytes) const;
+  // Reads up to `count` bytes at `offset`; `done` tells how many came (fewer at the end of the file).
+  DosStatus read_at(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& done) const;
+  // Writes `count` bytes at `offset`; a short write is disk full (39).
+  DosStatus write_at(std::uint64_t offset, const void* buffer, std::size_t count);
+  // Cuts or extends the file to `bytes`.
+  DosStatus truncate(std::uint64_t bytes);
+  // Locks or unlocks a byte range for this open; a range held by another open gives 33.
+  DosStatus lock(std::uint64_t offset, std::uint64_t length);
+  DosStatus unlock(std::uint64_t offset, std::uint64_t length);
+  // Forces the file's data to disk.
+  DosStatus flush();
+  // Closes the file; closing a closed file does nothing.
+  void close();
+  // The POSIX descriptor, for the platform's own use (parallel flushes).
+  int descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Deletes a file by name.
+DosStatus delete_file(const std::string& path);
+// Renames a file.
+DosStatus rename_file(const std::string& from, const std::string& to);
+// True when a file (not a directory) of that name exists.
+bool file_exists(const std::string& path);
+// Forces the directory entry of a newly created or grown file to disk.
+DosStatus flush_directory_of(const std::string& path);
+
+}  // namespace qvx::platform
