@@ -7,9 +7,14 @@
 
 #include <memory>
 
+#include "core/module_context.h"
+#include "core/value_hooks.h"
+#include "core/value_stacks.h"
 #include "platform/platform.h"
 
 namespace qvx {
+
+class NationalTable;
 
 // Base of the state objects the upper layers attach to the runtime.
 class RuntimeExtension {
@@ -30,6 +35,15 @@ class Runtime {
   // Error number of the last DOS service call that failed, and its extended error information.
   int dos_error_code = 0;
   int dos_extended_error = 0;
+  // Values: the long, real, string, reference and condition stacks, the module contexts (current,
+  // global, saved), the result of the last comparison, the national table whose collating sequence
+  // string comparisons use (none: plain byte order), and the screen and picture services of the
+  // conversions (replaced by the screen engine).
+  ValueStacks stacks{*this};
+  ContextStack contexts{*this};
+  std::int8_t compare_result = 0;
+  const NationalTable* collation = nullptr;
+  std::unique_ptr<ValueHooks> value_hooks = std::make_unique<ValueHooks>();
 
   // The upper layers' state, created on first use by their own accessors.
   std::unique_ptr<RuntimeExtension> file_engine;
