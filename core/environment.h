@@ -3,6 +3,7 @@
 // environment of the test process.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ class ProcessEnvironment : public Environment {
 class MapEnvironment : public Environment {
  public:
   MapEnvironment() = default;
-  explicit MapEnvironment(std::map<std::string, std::string, std::less<>> variables)
-      : variables_(std::move(variables)) {}
+  MapEnvironment(std::initializer_list<std::pair<const std::string, std::string>> variables)
+      : variables_(variables) {}
   std::optional<std::string> get(std::string_view name) const override;
   // Sets (or replaces) a variable.
   void set(std::string name, std::string value) { variables_[std::move(name)] = std::move(value); }
