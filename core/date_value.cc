@@ -1,5 +1,7 @@
 #include "core/date_value.h"
 
+#include "core/national_table.h"
+
 namespace qvx {
 namespace {
 
@@ -19,6 +21,15 @@ constexpr long days_from_year_zero(int year, int month, int day) {
 constexpr long kDayZero = days_from_year_zero(1800, 12, 28);
 
 }  // namespace
+
+MonthNames month_names(const NationalTable& table) {
+  MonthNames names;
+  for (int month = 1; month <= 12; ++month) {
+    names.short_names[static_cast<size_t>(month - 1)] = table.month_abbreviation(month);
+    names.full_names[static_cast<size_t>(month - 1)] = table.month_name(month);
+  }
+  return names;
+}
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

@@ -10,6 +10,8 @@
 
 namespace qvx {
 
+class NationalTable;
+
 inline constexpr long kFirstDate = 4;       // 1 January 1801
 inline constexpr long kLastDate = 109211;   // 31 December 2099
 inline constexpr int kFirstYear = 1801;
@@ -34,6 +36,9 @@ inline constexpr MonthNames kEnglishMonthNames{
     {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"},
     {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
      "November", "December"}};
+
+// The month names of a national table; the views stay valid while the table lives.
+MonthNames month_names(const NationalTable& table);
 
 // True for a Gregorian leap year (every fourth year, except centuries not divisible by 400).
 bool is_leap_year(int year);

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "core/national_table.h"
+
 namespace qvx {
 namespace {
 
@@ -73,6 +75,15 @@ TEST(DateValue, ClockDate) {
   EXPECT_EQ(date_from_clock(now), date_from_civil({2026, 12, 22}));
   now.year = 2100;
   EXPECT_EQ(date_from_clock(now), 0);
+}
+
+TEST(DateValue, MonthNamesComeFromTheNationalTable) {
+  const NationalTable table;
+  const MonthNames names = month_names(table);
+  for (size_t m = 0; m < 12; ++m) {
+    EXPECT_EQ(names.short_names[m], kEnglishMonthNames.short_names[m]);
+    EXPECT_EQ(names.full_names[m], kEnglishMonthNames.full_names[m]);
+  }
 }
 
 }  // namespace
