@@ -320,12 +320,8 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, bool settle, 
     return Step{.length = 2, .key = binding->key};
   }
   // Esc before a key is Alt with that key; ESC ESC before a sequence is Alt with its key.
-  Step inner;
-  if (input[1] == kEsc) {
-    inner = allow_nested ? decode_escape(input.substr(1), settle, false) : Step{.length = 1, .key = key_of(PcKey::kEsc)};
-  } else {
-    inner = decode_front(input.substr(1), settle);
-  }
+  if (input[1] == kEsc && !allow_nested) return Step{.length = 1, .key = key_of(PcKey::kEsc)};
+  Step inner = input[1] == kEsc ? decode_escape(input.substr(1), settle, false) : decode_front(input.substr(1), settle);
   if (inner.need_more) return inner;
   Step step{.length = inner.length + 1};
   if (inner.prefix) inner.key = inner.prefix->key;
