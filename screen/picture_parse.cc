@@ -12,11 +12,11 @@ namespace {
 bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-// The text of a number from its parts; leading zeros of the integer part and trailing zeros of the
-// decimals (one staying) are dropped, a number without digits is "0".
-std::string number_text(bool negative, std::string integer, bool point, std::string decimals) {
+// The text of a number from its parts; leading zeros of the integer part are dropped (and with
+// `trim_decimals` trailing zeros of the decimals, one staying); a number without digits is "0".
+std::string number_text(bool negative, std::string integer, bool point, std::string decimals, bool trim_decimals) {
   integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
-  while (decimals.size() > 1 && decimals.back() == '0') decimals.pop_back();
+  while (trim_decimals && decimals.size() > 1 && decimals.back() == '0') decimals.pop_back();
   const bool significant = integer.find_first_not_of('0') != std::string::npos ||
                            decimals.find_first_not_of('0') != std::string::npos;
   if (integer.empty()) integer = "0";
@@ -85,8 +85,10 @@ class TextReader {
 
 constexpr size_t kAllLetters = 64;
 
-// A year as typed: with one or two digits through the two-digit window, otherwise as it stands.
+// A year as typed: with one or two digits through the two-digit window, otherwise as it stands; no
+// digits at all is no year.
 int typed_year(const DigitRun& run) {
+  if (run.digits == 0) return 0;
   return run.digits <= 2 ? expand_two_digit_year(static_cast<int>(run.value)) : static_cast<int>(run.value);
 }
 
@@ -123,7 +125,7 @@ CivilDate read_date(int format, TextReader& reader, const MonthNames& months) {
     case 11: case 12: {
       const DigitRun run = reader.number();
       const int year = static_cast<int>(run.value / 10000);
-      date.year = run.digits <= 6 ? expand_two_digit_year(year) : year;
+      date.year = run.digits == 0 ? 0 : run.digits <= 6 ? expand_two_digit_year(year) : year;
       date.month = static_cast<int>(run.value % 10000 / 100);
       date.day = static_cast<int>(run.value % 100);
       break;
@@ -169,7 +171,7 @@ std::string parse_number(const PictureView& picture, std::string_view text) {
       exponent_sign = c;
     }
   }
-  std::string value = number_text(negative, integer, point, decimals);
+  std::string value = number_text(negative, integer, point, decimals, true);
   if (exponent) value += exponent_text(exponent_sign, exponent_digits);
   return value;
 }
@@ -193,7 +195,7 @@ std::string parse_plain_text(std::string_view text) {
       exponent = true;
     }
   }
-  std::string value = number_text(negative, integer, point && !decimals.empty(), decimals);
+  std::string value = number_text(negative, integer, point && !decimals.empty(), decimals, false);
   if (exponent && !exponent_digits.empty()) value += exponent_text(exponent_negative ? '-' : '\0', exponent_digits);
   return value;
 }
