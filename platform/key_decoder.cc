@@ -292,6 +292,8 @@ KeyDecoder::Step KeyDecoder::decode_front(std::string_view input, bool settle) c
   if (byte == kEsc) return decode_escape(input, settle, true);
   if (byte == 0x03) {
     step.event = KeyEvent{KeyEventKind::kBreak, {}, 0};
+  } else if (byte == 0x08 && options_.erase_is_ctrl_h) {
+    step.key = key_of(PcKey::kBackspace);
   } else if (const FallbackBinding* binding = find_binding(input.substr(0, 1))) {
     if (binding->action == BindingAction::kPrefix) step.prefix = binding;
     else step.key = binding->key;
@@ -456,6 +458,17 @@ void KeyDecoder::deliver(const Step& step, std::string_view bytes, std::vector<K
   }
 }
 
+// A prefix key, however the terminal sent it: the byte, or Ctrl-6 / Ctrl-minus in a CSI form.
+static const FallbackBinding* prefix_named_by(const TermKey& key) {
+  if (key.key != PcKey::kChar || (key.mods & kModAlt) != 0) return nullptr;
+  const std::optional<KeyStroke> stroke = bios_stroke(key);
+  if (!stroke) return nullptr;
+  for (const FallbackBinding& binding : fallback_bindings()) {
+    if (binding.action == BindingAction::kPrefix && bios_stroke(binding.key)->key_word == stroke->key_word) return &binding;
+  }
+  return nullptr;
+}
+
 void KeyDecoder::deliver_prefix(const FallbackBinding& binding, std::vector<KeyEvent>& events) {
   const auto index = static_cast<std::size_t>(&binding - fallback_bindings().data());
   const std::uint32_t bit = 1u << index;
@@ -464,23 +477,34 @@ void KeyDecoder::deliver_prefix(const FallbackBinding& binding, std::vector<KeyE
     return;
   }
   prefixes_ &= ~bit;  // the prefix typed twice: the key itself, with the other prefixes
-  deliver_key(binding.key, events);
+  emit(apply_prefixes(binding.key), events);
 }
 
 void KeyDecoder::deliver_key(TermKey key, std::vector<KeyEvent>& events) {
-  if (prefixes_ != 0) {
-    const std::span<const FallbackBinding> bindings = fallback_bindings();
-    const bool keypad_operator = key.key == PcKey::kChar && (key.ch == '*' || key.ch == '-' || key.ch == '+');
-    if (keypad_operator) {
-      key.key = key.ch == '*' ? PcKey::kKeypadStar : key.ch == '-' ? PcKey::kKeypadMinus : PcKey::kKeypadPlus;
-      key.ch = 0;
-      key.mods &= static_cast<std::uint8_t>(~kModShift);  // '*' and '+' are shifted on the main row
-    }
-    for (std::size_t i = 0; i < bindings.size(); ++i) {
-      if (prefixes_ & (1u << i)) key.mods |= keypad_operator ? bindings[i].adds_on_keypad : bindings[i].adds;
-    }
-    prefixes_ = 0;
+  if (const FallbackBinding* prefix = prefix_named_by(key)) {
+    deliver_prefix(*prefix, events);
+  } else {
+    emit(apply_prefixes(key), events);
   }
+}
+
+TermKey KeyDecoder::apply_prefixes(TermKey key) {
+  if (prefixes_ == 0) return key;
+  const std::span<const FallbackBinding> bindings = fallback_bindings();
+  const bool keypad_operator = key.key == PcKey::kChar && (key.ch == '*' || key.ch == '-' || key.ch == '+');
+  if (keypad_operator) {
+    key.key = key.ch == '*' ? PcKey::kKeypadStar : key.ch == '-' ? PcKey::kKeypadMinus : PcKey::kKeypadPlus;
+    key.ch = 0;
+    key.mods &= static_cast<std::uint8_t>(~kModShift);  // the Shift that typed '*' or '+' on the main row
+  }
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    if (prefixes_ & (1u << i)) key.mods |= keypad_operator ? bindings[i].adds_on_keypad : bindings[i].adds;
+  }
+  prefixes_ = 0;
+  return key;
+}
+
+void KeyDecoder::emit(const TermKey& key, std::vector<KeyEvent>& events) {
   if (is_break_key(key)) {
     events.push_back(KeyEvent{KeyEventKind::kBreak, {}, 0});
   } else if (const std::optional<KeyStroke> stroke = bios_stroke(key)) {

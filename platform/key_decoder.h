@@ -43,6 +43,9 @@ struct KeyDecoderOptions {
   // The Linux console: its application keypad sends ESC O R / ESC O S / ESC O l for keypad
   // `*` `-` `+`, which other terminals use for F3, F4 and the keypad separator.
   bool linux_console = false;
+  // The terminal's erase character is Ctrl-H (its Backspace key sends 0x08): 0x08 is then
+  // Backspace, not Ctrl-Backspace.
+  bool erase_is_ctrl_h = false;
 };
 
 class KeyDecoder {
@@ -89,6 +92,9 @@ class KeyDecoder {
   void deliver(const Step& step, std::string_view bytes, std::vector<KeyEvent>& events);
   void deliver_prefix(const FallbackBinding& binding, std::vector<KeyEvent>& events);
   void deliver_key(TermKey key, std::vector<KeyEvent>& events);
+  // Gives `key` the modifiers of the prefix keys typed before it and forgets them.
+  TermKey apply_prefixes(TermKey key);
+  void emit(const TermKey& key, std::vector<KeyEvent>& events);
 
   KeyDecoderOptions options_;
   std::string pending_;            // bytes of an unfinished sequence

@@ -156,8 +156,7 @@ TEST(KeyDecoderTest, ModifyOtherKeys) {
       {"\x1b[27;5;92~", {key(0x2B1C, C)}},  {"\x1b[27;5;99~", {kBreak}},
       {"\x1b[27;3;97~", {key(0x1E00, A)}},  {"\x1b[27;2;32~", {key(0x3920, S)}},
       {"\x1b[27;5;32~", {key(0x3920, C)}},  {"\x1b[27;6;65~", {key(0x1E01, C | S)}},
-      {"\x1b[27;5;50~", {key(0x0300, C)}},  {"\x1b[27;5;54~", {key(0x071E, C)}},
-      {"\x1b[27;5;45~", {key(0x0C1F, C)}},  {"\x1b[27;5;49~", {}},  // Ctrl-1: no such key
+      {"\x1b[27;5;50~", {key(0x0300, C)}},  {"\x1b[27;5;49~", {}},  // Ctrl-1: no such key
   });
 }
 
@@ -251,6 +250,22 @@ TEST(KeyDecoderTest, FallbackBindings) {
       {"\x1e\x03\r", {kBreak, key(0x1C0D)}},  {"\x1e" "c", {kBreak}},
       {"\x1e\r\r", {key(0x1C0A, C), key(0x1C0D)}},
   });
+}
+
+// Ctrl-6 and Ctrl-minus are the prefix keys however the terminal reports them.
+TEST(KeyDecoderTest, PrefixKeysInEscapeForms) {
+  check_table({
+      {"\x1b[27;5;54~", {}},                           {"\x1b[27;5;54~\r", {key(0x1C0A, C)}},
+      {"\x1b[27;5;54~\x1b[27;5;54~", {key(0x071E, C)}}, {"\x1b[54;5u\x1e", {key(0x071E, C)}},
+      {"\x1b[94;6u\x1b[27u", {key(0x011B, C)}},        {"\x1b[45;5u\x1b[13u", {key(0x1C0D, S)}},
+      {"\x1b[27;5;45~\x1b[27;5;45~", {key(0x0C1F, C)}}, {"\x1b[54;7u", {key(0x7D00, A | C)}},
+  });
+}
+
+TEST(KeyDecoderTest, EraseCharacterCtrlH) {
+  KeyDecoderOptions options;
+  options.erase_is_ctrl_h = true;
+  check_table({{"\x08", {key(0x0E08)}}, {"\x7f", {key(0x0E08)}}, {"\x1e\x08", {key(0x0E7F, C)}}}, options);
 }
 
 TEST(KeyDecoderTest, PrefixBeforeEscWaitsForThePause) {
