@@ -101,11 +101,6 @@ VmHandle MemoryManager::alloc_from_area(int number, std::uint32_t size) {
   SwapArea& area = areas_[number];
   std::optional<std::uint32_t> offset = area.allocate(size);
   if (!offset) return kNoVmHandle;
-  if (!area.cover(*offset + size)) {
-    area.free(*offset);
-    vm_error();
-    return kNoVmHandle;
-  }
   std::uint32_t record;
   if (!free_extent_records_.empty()) {
     record = free_extent_records_.back();
@@ -176,30 +171,31 @@ void MemoryManager::vm_free(VmHandle handle) {
 }
 
 long MemoryManager::vm_read(VmHandle handle, std::uint32_t position, std::uint32_t count, void* buffer) {
-  return transfer(handle, position, count, buffer, false);
+  BlockView view;
+  if (!find_block(handle, view)) return vm_error();
+  std::uint32_t length = cut_at_end(view, position, count);
+  if (length == 0) return 0;
+  if (view.area == nullptr) {
+    std::memcpy(buffer, view.heap_bytes + position, length);
+    return length;
+  }
+  return view.area->read(view.offset + position, buffer, length) ? static_cast<long>(length) : vm_error();
 }
 
 long MemoryManager::vm_write(VmHandle handle, std::uint32_t position, std::uint32_t count, const void* buffer) {
-  return transfer(handle, position, count, const_cast<void*>(buffer), true);
-}
-
-long MemoryManager::transfer(VmHandle handle, std::uint32_t position, std::uint32_t count, void* memory,
-                             bool to_block) {
   BlockView view;
   if (!find_block(handle, view)) return vm_error();
-  if (position >= view.length) return 0;
-  std::uint32_t length = std::min(count, view.length - position);
+  std::uint32_t length = cut_at_end(view, position, count);
+  if (length == 0) return 0;
   if (view.area == nullptr) {
-    if (to_block) {
-      std::memcpy(view.heap_bytes + position, memory, length);
-    } else {
-      std::memcpy(memory, view.heap_bytes + position, length);
-    }
+    std::memcpy(view.heap_bytes + position, buffer, length);
     return length;
   }
-  bool done = to_block ? view.area->write(view.offset + position, memory, length)
-                       : view.area->read(view.offset + position, memory, length);
-  return done ? static_cast<long>(length) : vm_error();
+  return view.area->write(view.offset + position, buffer, length) ? static_cast<long>(length) : vm_error();
+}
+
+std::uint32_t MemoryManager::cut_at_end(const BlockView& view, std::uint32_t position, std::uint32_t count) {
+  return position >= view.length ? 0 : std::min(count, view.length - position);
 }
 
 long MemoryManager::vm_error() {

@@ -106,7 +106,8 @@ class MemoryManager {
   std::uint16_t next_validation();
   // The block a valid handle names; nothing for any other handle.
   bool find_block(VmHandle handle, BlockView& view);
-  long transfer(VmHandle handle, std::uint32_t position, std::uint32_t count, void* memory, bool to_block);
+  // How many of `count` bytes at `position` lie inside the block.
+  static std::uint32_t cut_at_end(const BlockView& view, std::uint32_t position, std::uint32_t count);
   // Reports a memory-manager failure; answers -1 when one is already being reported.
   long vm_error();
 

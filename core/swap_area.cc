@@ -92,7 +92,6 @@ bool SwapArea::prepare(const SwapAreaSetting& setting, SwapNameGenerator& names)
   present_ = true;
   memory_kind_ = setting.memory_kind;
   size_ = reserved;
-  file_end_ = reserved;
   free_.emplace(0, reserved);
   return true;
 }
@@ -106,7 +105,6 @@ void SwapArea::release() {
   allowance_ = false;
   memory_kind_ = false;
   size_ = 0;
-  file_end_ = 0;
   path_.clear();
   free_.clear();
   used_.clear();
@@ -167,14 +165,6 @@ bool SwapArea::write(std::uint32_t offset, const void* buffer, std::uint32_t cou
     if (!file_.write_at(std::uint64_t{offset} + done, bytes + done, piece)) return false;
     done += piece;
   }
-  return true;
-}
-
-bool SwapArea::cover(std::uint32_t end) {
-  if (end <= file_end_) return true;
-  const std::uint8_t zero = 0;
-  if (!file_.write_at(end - 1, &zero, 1) || !file_.flush()) return false;
-  file_end_ = end;
   return true;
 }
 

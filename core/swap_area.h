@@ -78,8 +78,6 @@ class SwapArea {
   // Moves bytes between the swap file and memory in pieces of at most 60,000 bytes.
   bool read(std::uint32_t offset, void* buffer, std::uint32_t count);
   bool write(std::uint32_t offset, const void* buffer, std::uint32_t count);
-  // Extends the file when `end` lies beyond its current end (one byte written there, then a flush).
-  bool cover(std::uint32_t end);
 
   // Free extents (offset -> length) and used extents, both in offset order.
   const std::map<std::uint32_t, std::uint32_t>& free_extents() const { return free_; }
@@ -95,7 +93,6 @@ class SwapArea {
   bool allowance_ = false;
   bool memory_kind_ = false;
   std::uint32_t size_ = 0;
-  std::uint64_t file_end_ = 0;
   std::string path_;
   platform::DosFile file_;
   std::map<std::uint32_t, std::uint32_t> free_;
