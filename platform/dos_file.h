@@ -3,12 +3,14 @@
 //
 // Sharing modes are emulated with open-file-description locks on marker bytes far beyond any real
 // data, so that a second process (or a second open in this process) is refused exactly where DOS
-// would refuse it. Region locks are open-file-description locks too.
+// would refuse it (platform/share_lock.h). Region locks are open-file-description locks too; as
+// everywhere on this platform they are advisory: they stop other locks, not reads and writes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qvx::platform {
 
@@ -35,6 +37,7 @@ enum DosErrorNumber : int {
   kDosInsufficientMemory = 8,
   kDosInvalidAccess = 12,
   kDosInvalidDrive = 15,
+  kDosNotSameDevice = 17,
   kDosNoMoreFiles = 18,
   kDosWriteProtect = 19,
   kDosNotReady = 21,
@@ -43,6 +46,7 @@ enum DosErrorNumber : int {
   kDosGeneralFailure = 31,
   kDosSharingViolation = 32,
   kDosLockViolation = 33,
+  kDosSharingBufferExceeded = 36,
   kDosDiskFull = 39,
   kDosFileExists = 80,
 };
@@ -56,8 +60,11 @@ struct DosStatus {
   explicit operator bool() const { return error == kDosOk; }
 };
 
+// What a failing call was doing, where DOS tells a read fault from a write fault.
+enum class IoDirection : std::uint8_t { kOther, kRead, kWrite };
+
 // Maps an errno value to the DOS error number and extended error of the same failure.
-DosStatus dos_status_from_errno(int errno_value);
+DosStatus dos_status_from_errno(int errno_value, IoDirection direction = IoDirection::kOther);
 
 class DosFile {
  public:
@@ -68,12 +75,21 @@ class DosFile {
   DosFile& operator=(DosFile&& other) noexcept;
   ~DosFile();
 
-  // Opens an existing file.
+  // Opens an existing file. A second open that DOS's sharing rules refuse gives access denied (5)
+  // with the extended error sharing violation (32); a directory gives 5.
+  // REQUIRES: `file` is not open.
   static DosStatus open(const std::string& path, AccessMode access, ShareMode share, DosFile& file);
-  // Creates a file, or truncates an existing one, open for reading and writing in compatibility mode.
-  static DosStatus create(const std::string& path, DosFile& file);
+  // Creates a file, or truncates an existing one, open for reading and writing with the given
+  // sharing (compatibility mode by default, as DOS's create call). An existing file that the
+  // sharing rules keep from this open is refused as by open() and left as it was.
+  // REQUIRES: `file` is not open.
+  static DosStatus create(const std::string& path, DosFile& file,
+                          ShareMode share = ShareMode::kCompatibility);
 
   bool is_open() const { return fd_ >= 0; }
+  // The access the file was opened with; reads of a write-only open and writes and truncation
+  // of a read-only one are access denied (5), as in DOS.
+  AccessMode access() const { return access_; }
   // The file's size in bytes.
   DosStatus size(std::uint64_t& bytes) const;
   // Reads up to `count` bytes at `offset`; `done` tells how many came (fewer at the end of the file).
@@ -82,10 +98,13 @@ class DosFile {
   DosStatus write_at(std::uint64_t offset, const void* buffer, std::size_t count);
   // Cuts or extends the file to `bytes`.
   DosStatus truncate(std::uint64_t bytes);
-  // Locks or unlocks a byte range for this open; a range held by another open gives 33.
+  // Locks a byte range for this open, exclusively as DOS does (whatever the access): a range that
+  // overlaps one held by another open, or one this open holds already, gives lock violation (33).
+  // A zero-length range locks nothing; a range reaching the sharing markers is invalid (1).
   DosStatus lock(std::uint64_t offset, std::uint64_t length);
+  // Unlocks a range this open locked, given exactly as it was locked; anything else gives 33.
   DosStatus unlock(std::uint64_t offset, std::uint64_t length);
-  // Forces the file's data to disk.
+  // Forces the file's data (and its size) to disk; does nothing for a character device.
   DosStatus flush();
   // Closes the file; closing a closed file does nothing.
   void close();
@@ -93,12 +112,26 @@ class DosFile {
   int descriptor() const { return fd_; }
 
  private:
+  struct LockedRange {
+    std::uint64_t offset;
+    std::uint64_t length;
+  };
+
+  // Takes a freshly opened descriptor into `file` once its type is right and the sharing rules
+  // let it in; closes it otherwise.
+  static DosStatus adopt(int fd, AccessMode access, ShareMode share, DosFile& file);
+
   int fd_ = -1;
+  AccessMode access_ = AccessMode::kRead;
+  bool regular_ = false;  // a regular file (sharing applies), not a character device
+  std::vector<LockedRange> locked_;
 };
 
-// Deletes a file by name.
+// Deletes a file by name; a file that some open (of any process) holds is refused with 5/32, as
+// DOS refuses deleting an open file.
 DosStatus delete_file(const std::string& path);
-// Renames a file.
+// Renames a file, as DOS does: a target that exists already gives access denied (5), and a file
+// that some open holds is refused with 5/32. Across file systems: not same device (17).
 DosStatus rename_file(const std::string& from, const std::string& to);
 // True when a file (not a directory) of that name exists.
 bool file_exists(const std::string& path);
