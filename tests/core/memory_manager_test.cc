@@ -270,6 +270,19 @@ TEST_F(MemoryManagerTest, StaleAndInventedHandlesAreFailures) {
   EXPECT_EQ(manager.vm_read(swap, 0, 1, &byte), -1);
 }
 
+TEST_F(MemoryManagerTest, SwapFileCutShortIsAFailure) {
+  prepare({{"QVXVM1", swap_setting("64")}});
+  int failures = 0;
+  manager.set_failure_callback([&] { ++failures; });
+  VmHandle handle = manager.vm_alloc(1000, 0);
+  std::uint8_t bytes[1000] = {};
+  EXPECT_EQ(manager.vm_write(handle, 0, 1000, bytes), 1000);
+  std::filesystem::resize_file(manager.area(1).path(), 500);
+  EXPECT_EQ(manager.vm_read(handle, 0, 1000, bytes), -1);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(manager.vm_read(handle, 0, 400, bytes), 400);
+}
+
 TEST_F(MemoryManagerTest, FailureDuringAFailureIsNotReportedTwice) {
   int reports = 0;
   manager.set_failure_callback([&] {
