@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,28 @@ TEST(KeyDecoderTest, OverlongSequenceEndsAtThePause) {
   EXPECT_EQ(decoder.pending_timeout(10), 40);
   EXPECT_TRUE(decoder.timeout().empty());
   EXPECT_EQ(describe(decoder.feed("9", 100)), describe({key(0x0A39)}));
+}
+
+// Random bytes, rich in sequence material, in random pieces: the decoder never stalls, and after a
+// pause it decodes the next key normally.
+TEST(KeyDecoderTest, HostileBytesNeverStallTheDecoder) {
+  const std::string alphabet = "\x1b\x1b\x1b[[[OOO0123456789;;::~~uu?><=ABCDHFPQRSZjklmnopqxyM \r\n\x03\x1e\x1f\x7f\xc3\xa9\xe2\xff";
+  std::mt19937 random(20261222);
+  KeyDecoder decoder;
+  std::int64_t now = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string piece;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) piece += alphabet[random() % alphabet.size()];
+    now += static_cast<std::int64_t>(random() % 60);
+    decoder.feed(piece, now);
+    if (round % 50 == 49) {
+      decoder.timeout();
+      const std::vector<KeyEvent> events = decoder.feed("\r", now);
+      ASSERT_EQ(events.size(), 1u) << "round " << round;
+      EXPECT_EQ(events[0].stroke.key_word & 0xFFF0, 0x1C00) << "round " << round;
+    }
+  }
 }
 
 TEST(KeyDecoderTest, CtrlCInAllItsFormsIsTheBreakRequest) {
