@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dos_file.h"
+#include "platform/flush_pool.h"
 
 namespace qvx::platform {
 namespace {
@@ -282,6 +284,32 @@ TEST_F(FileDirectory, FlushesFileAndDirectory) {
   EXPECT_EQ(flush_directory_of(path("NODIR/SYNC.DAT")).error, kDosPathNotFound);
   // A bare name is in the current directory.
   EXPECT_TRUE(flush_directory_of("SYNC.DAT"));
+}
+
+TEST_F(FileDirectory, FlushPoolForcesEveryFileAndTellsTheFirstFailure) {
+  std::vector<DosFile> files(6);
+  std::vector<DosFile*> all;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ASSERT_TRUE(DosFile::create(path("F" + std::to_string(i) + ".DAT"), files[i]));
+    all.push_back(&files[i]);
+  }
+  for (int helpers : {0, 1, 5, 8}) {
+    FlushPool pool(helpers);
+    EXPECT_TRUE(pool.flush_all({})) << helpers;
+    for (int round = 0; round < 20; ++round) {
+      for (DosFile* file : all) ASSERT_TRUE(file->write_at(static_cast<std::uint64_t>(round) * 4, "abcd", 4));
+      EXPECT_TRUE(pool.flush_all(all)) << helpers;
+      EXPECT_TRUE(pool.flush_all(std::span<DosFile* const>(all).first(1))) << helpers;
+    }
+    DosFile closed;
+    DosFile also_closed;
+    std::vector<DosFile*> with_failures = all;
+    with_failures.insert(with_failures.begin() + 2, &closed);
+    with_failures.push_back(&also_closed);
+    DosStatus status = pool.flush_all(with_failures);
+    EXPECT_EQ(status.error, kDosInvalidHandle) << helpers;
+    EXPECT_TRUE(pool.flush_all(all)) << "the pool goes on after a failure, helpers " << helpers;
+  }
 }
 
 }  // namespace
