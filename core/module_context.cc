@@ -50,6 +50,12 @@ void set_parameter_slot(const LocatedRecord& located, const ParameterSlot& slot)
   write_parameter_slot(record_data(located, 2), slot);
 }
 
+ModuleContext argument_blocks(Runtime& runtime, const ParameterSlot& slot) {
+  const ModuleContext& global = runtime.contexts.global;
+  if (global.declarations != nullptr && global.declarations->contains(slot.declaration)) return global;
+  return {slot.declaration_block, slot.data_block};
+}
+
 VariableRef resolve_reference(Runtime& runtime, VariableRef ref) {
   push_context(runtime);
   if (is_pseudo_variable(ref)) return ref;
@@ -58,9 +64,7 @@ VariableRef resolve_reference(Runtime& runtime, VariableRef ref) {
   ParameterSlot slot = parameter_slot(located);
   if (slot.holder == kNoVariable) raise_fatal_error(runtime, "", kParameterNotPassed);
   if (slot.holder != kSlotDeclaration) return slot.holder;
-  ContextStack& contexts = runtime.contexts;
-  bool global = contexts.global.declarations != nullptr && contexts.global.declarations->contains(slot.declaration);
-  contexts.current = global ? contexts.global : ModuleContext{slot.declaration_block, slot.data_block};
+  runtime.contexts.current = argument_blocks(runtime, slot);
   return variable_ref_of(runtime, slot.declaration);
 }
 

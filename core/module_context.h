@@ -62,6 +62,10 @@ ParameterSlot parameter_slot(const LocatedRecord& located);
 // Stores the parameter slot of a DK_PARAMETER record. REQUIRES: located.record[0] == DK_PARAMETER.
 void set_parameter_slot(const LocatedRecord& located, const ParameterSlot& slot);
 
+// The blocks a slot's argument lives in: the global blocks when its declaration lies in the global
+// declaration block, else the blocks saved in the slot.
+ModuleContext argument_blocks(Runtime& runtime, const ParameterSlot& slot);
+
 // For statements naming a structure: pushes the current context, then for a DK_PARAMETER switches
 // to the blocks its argument lives in and returns the argument's number there; any other number
 // (also -1) comes back unchanged. Error 25 when the caller passed nothing. The caller pops the

@@ -130,9 +130,10 @@ void describe_parameter(Runtime& runtime, ValueDescriptor& value, const LocatedR
     }
     default: break;
   }
+  ModuleContext blocks = argument_blocks(runtime, slot);
   push_context(runtime);
-  runtime.contexts.current = {slot.declaration_block, slot.data_block};
-  describe_target(runtime, value, {slot.declaration, slot.declaration_block, slot.data_block, slot.data}, access);
+  runtime.contexts.current = blocks;
+  describe_target(runtime, value, {slot.declaration, blocks.declarations, blocks.data, slot.data}, access);
   pop_context(runtime);
 }
 
@@ -181,7 +182,7 @@ ValueDescriptor string_temp(std::string_view text) {
   ValueDescriptor d;
   d.kind = VK_STRING_TEMP;
   d.length = static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), kMaxStringLength));
-  std::memcpy(d.temp, text.data(), d.length);
+  if (d.length > 0) std::memcpy(d.temp, text.data(), d.length);
   return d;
 }
 

@@ -82,7 +82,7 @@ void ValueStacks::push_string(std::string_view text) {
   std::uint8_t entry[kStringEntrySize];
   std::size_t length = std::min(text.size(), kMaxStringLength);
   entry[0] = static_cast<std::uint8_t>(length);
-  std::memcpy(entry + 1, text.data(), length);
+  if (length > 0) std::memcpy(entry + 1, text.data(), length);
   std::memcpy(strings.push(), entry, length + 1);
 }
 
