@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/fault_state.h"
 #include "core/module_context.h"
 #include "core/value_hooks.h"
 #include "core/value_stacks.h"
@@ -35,6 +36,8 @@ class Runtime {
   // Error number of the last DOS service call that failed, and its extended error information.
   int dos_error_code = 0;
   int dos_extended_error = 0;
+  // The error path: report window, dump sources, the switches of the core's windows and their hooks.
+  FaultState faults;
   // Values: the long, real, string, reference and condition stacks, the module contexts (current,
   // global, saved), the result of the last comparison, the national table whose collating sequence
   // string comparisons use (none: plain byte order), and the screen and picture services of the
