@@ -44,7 +44,8 @@ struct LetterRow {
   std::uint8_t first_scan;
   std::string_view letters;
 };
-constexpr std::array<LetterRow, 3> kLetterRows = {{{0x10, "qwertyuiop"}, {0x1E, "asdfghjkl"}, {0x2C, "zxcvbnm"}}};
+constexpr std::array<LetterRow, 3> kLetterRows = {
+    {{0x10, "qwertyuiop"}, {0x1E, "asdfghjkl"}, {0x2C, "zxcvbnm"}}};
 
 std::optional<TypewriterKey> typewriter_key(char32_t ch) {
   for (const TypewriterKey& key : kSymbolKeys) {
@@ -67,32 +68,33 @@ std::optional<TypewriterKey> typewriter_key(char32_t ch) {
 // Words of the keys without a character of their own, indexed by PcKey (rows for kChar, the
 // keypad digit keys and the F-keys are unused: they are computed below).
 constexpr std::array<KeyWords, 25> kFixedKeys = {{
-    {0, 0, 0, 0},                           // kChar
-    {0x011B, 0x011B, 0x011B, 0x0100},       // kEsc
-    {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},       // kEnter
-    {0x0E08, 0x0E08, 0x0E7F, 0x0E00},       // kBackspace
-    {0x0F09, 0x0F00, 0x9400, 0xA500},       // kTab
-    {0x52E0, 0x52E0, 0x92E0, 0xA200},       // kInsert
-    {0x53E0, 0x53E0, 0x93E0, 0xA300},       // kDelete
-    {0x47E0, 0x47E0, 0x77E0, 0x9700},       // kHome
-    {0x4FE0, 0x4FE0, 0x75E0, 0x9F00},       // kEnd
-    {0x49E0, 0x49E0, 0x84E0, 0x9900},       // kPageUp
-    {0x51E0, 0x51E0, 0x76E0, 0xA100},       // kPageDown
-    {0x48E0, 0x48E0, 0x8DE0, 0x9800},       // kUp
-    {0x50E0, 0x50E0, 0x91E0, 0xA000},       // kDown
-    {0x4BE0, 0x4BE0, 0x73E0, 0x9B00},       // kLeft
-    {0x4DE0, 0x4DE0, 0x74E0, 0x9D00},       // kRight
-    {0xE00D, 0xE00D, 0xE00A, 0xA600},       // kKeypadEnter
-    {0x372A, 0x372A, 0x9600, 0x3700},       // kKeypadStar
-    {0x4A2D, 0x4A2D, 0x8E00, 0x4A00},       // kKeypadMinus
-    {0x4E2B, 0x4E2B, 0x9000, 0x4E00},       // kKeypadPlus
-    {0xE02F, 0xE02F, 0x9500, 0xA400},       // kKeypadSlash
-    {0, 0, 0, 0},                           // kKeypadDigit
-    {0, 0, 0, 0},                           // kKeypadCursor
-    {0, 0, 0, 0},                           // kFunction
-    {0, 0, 0x7200, 0},                      // kPrintScreen (Ctrl-PrtSc)
-    {0, 0, 0, 0},                           // kPause (Ctrl-Break is the break request)
+    {0, 0, 0, 0},                      // kChar
+    {0x011B, 0x011B, 0x011B, 0x0100},  // kEsc
+    {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},  // kEnter
+    {0x0E08, 0x0E08, 0x0E7F, 0x0E00},  // kBackspace
+    {0x0F09, 0x0F00, 0x9400, 0xA500},  // kTab
+    {0x52E0, 0x52E0, 0x92E0, 0xA200},  // kInsert
+    {0x53E0, 0x53E0, 0x93E0, 0xA300},  // kDelete
+    {0x47E0, 0x47E0, 0x77E0, 0x9700},  // kHome
+    {0x4FE0, 0x4FE0, 0x75E0, 0x9F00},  // kEnd
+    {0x49E0, 0x49E0, 0x84E0, 0x9900},  // kPageUp
+    {0x51E0, 0x51E0, 0x76E0, 0xA100},  // kPageDown
+    {0x48E0, 0x48E0, 0x8DE0, 0x9800},  // kUp
+    {0x50E0, 0x50E0, 0x91E0, 0xA000},  // kDown
+    {0x4BE0, 0x4BE0, 0x73E0, 0x9B00},  // kLeft
+    {0x4DE0, 0x4DE0, 0x74E0, 0x9D00},  // kRight
+    {0xE00D, 0xE00D, 0xE00A, 0xA600},  // kKeypadEnter
+    {0x372A, 0x372A, 0x9600, 0x3700},  // kKeypadStar
+    {0x4A2D, 0x4A2D, 0x8E00, 0x4A00},  // kKeypadMinus
+    {0x4E2B, 0x4E2B, 0x9000, 0x4E00},  // kKeypadPlus
+    {0xE02F, 0xE02F, 0x9500, 0xA400},  // kKeypadSlash
+    {0, 0, 0, 0},                      // kKeypadDigit
+    {0, 0, 0, 0},                      // kKeypadCursor
+    {0, 0, 0, 0},                      // kFunction
+    {0, 0, 0x7200, 0},                 // kPrintScreen (Ctrl-PrtSc)
+    {0, 0, 0, 0},                      // kPause (Ctrl-Break is the break request)
 }};
+static_assert(kFixedKeys.size() == static_cast<std::size_t>(PcKey::kPause) + 1);
 
 // The keypad keys that carry a digit: their scan code and their Ctrl scan code.
 struct KeypadKey {
@@ -127,8 +129,10 @@ std::optional<KeyWords> character_words(char32_t ch, std::uint8_t& mods) {
     const bool typed_shifted = ch == static_cast<char32_t>(key->shifted) && key->shifted != key->plain;
     if (typed_shifted) mods |= kModShift;
     const auto scan = static_cast<std::uint16_t>(key->scan << 8);
-    return KeyWords{static_cast<std::uint16_t>(scan | static_cast<std::uint8_t>(typed_shifted ? key->shifted : key->plain)),
-                    static_cast<std::uint16_t>(scan | static_cast<std::uint8_t>(key->shifted)), key->ctrl, key->alt};
+    return KeyWords{static_cast<std::uint16_t>(
+                        scan | static_cast<std::uint8_t>(typed_shifted ? key->shifted : key->plain)),
+                    static_cast<std::uint16_t>(scan | static_cast<std::uint8_t>(key->shifted)), key->ctrl,
+                    key->alt};
   }
   std::uint8_t byte = 0;
   if (ch < 0x80 || !unicode_to_cp437(ch, byte)) return std::nullopt;
@@ -143,7 +147,8 @@ std::optional<KeyWords> keypad_words(const TermKey& key) {
     const auto digit = static_cast<std::uint16_t>(cursor | static_cast<std::uint8_t>(pad.ch));
     const auto ctrl = static_cast<std::uint16_t>(pad.ctrl_scan << 8);
     // Shift inverts Num Lock; Alt with a keypad key composes a character and gives no key.
-    return key.key == PcKey::kKeypadDigit ? KeyWords{digit, cursor, ctrl, 0} : KeyWords{cursor, digit, ctrl, 0};
+    return key.key == PcKey::kKeypadDigit ? KeyWords{digit, cursor, ctrl, 0}
+                                          : KeyWords{cursor, digit, ctrl, 0};
   }
   return std::nullopt;
 }
@@ -158,8 +163,9 @@ std::optional<KeyWords> key_words(const TermKey& key, std::uint8_t& mods) {
     case PcKey::kFunction: {
       if (key.ch < 1 || key.ch > 12) return std::nullopt;
       const KeyWords scans = function_key_scans(static_cast<int>(key.ch));
-      return KeyWords{static_cast<std::uint16_t>(scans.plain << 8), static_cast<std::uint16_t>(scans.shift << 8),
-                      static_cast<std::uint16_t>(scans.ctrl << 8), static_cast<std::uint16_t>(scans.alt << 8)};
+      return KeyWords{
+          static_cast<std::uint16_t>(scans.plain << 8), static_cast<std::uint16_t>(scans.shift << 8),
+          static_cast<std::uint16_t>(scans.ctrl << 8), static_cast<std::uint16_t>(scans.alt << 8)};
     }
     default:
       return kFixedKeys[static_cast<std::size_t>(key.key)];
@@ -176,20 +182,37 @@ std::uint8_t shift_state_for(std::uint8_t mods) {
 
 constexpr std::array<FallbackBinding, 6> kFallbackBindings = {{
     {"\n", "Ctrl-J", "Ctrl-Enter", BindingAction::kKey, {PcKey::kEnter, 0, kModCtrl}},
-    {"\x08", "Ctrl-H (what terminals send for Ctrl-Backspace)", "Ctrl-Backspace", BindingAction::kKey,
+    {"\x08",
+     "Ctrl-H (what terminals send for Ctrl-Backspace)",
+     "Ctrl-Backspace",
+     BindingAction::kKey,
      {PcKey::kBackspace, 0, kModCtrl}},
-    {std::string_view("\0", 1), "Ctrl-Space (also Ctrl-@, Ctrl-2)", "Ctrl-Space", BindingAction::kKey,
+    {std::string_view("\0", 1),
+     "Ctrl-Space (also Ctrl-@, Ctrl-2)",
+     "Ctrl-Space",
+     BindingAction::kKey,
      {PcKey::kChar, ' ', kModCtrl}},
-    {"\x1b\t", "Esc, then Tab (what the Linux console sends for Shift-Tab)", "Shift-Tab", BindingAction::kKey,
+    {"\x1b\t",
+     "Esc, then Tab (what the Linux console sends for Shift-Tab)",
+     "Shift-Tab",
+     BindingAction::kKey,
      {PcKey::kTab, 0, kModShift}},
-    {"\x1e", "Ctrl-^ (Ctrl-6 or Ctrl-Shift-6), then a key",
+    {"\x1e",
+     "Ctrl-^ (Ctrl-6 or Ctrl-Shift-6), then a key",
      "that key with Ctrl (Ctrl-Enter, Ctrl-Esc, Ctrl-PgUp, Ctrl-F1 ...); before * - + the keypad * - +; "
      "Ctrl-^ twice gives Ctrl-6",
-     BindingAction::kPrefix, {PcKey::kChar, '6', kModCtrl}, kModCtrl, 0},
-    {"\x1f", "Ctrl-_ (Ctrl-Shift-minus, on some terminals Ctrl-7 or Ctrl-/), then a key",
+     BindingAction::kPrefix,
+     {PcKey::kChar, '6', kModCtrl},
+     kModCtrl,
+     0},
+    {"\x1f",
+     "Ctrl-_ (Ctrl-Shift-minus, on some terminals Ctrl-7 or Ctrl-/), then a key",
      "that key with Shift (Shift-Enter, Shift-Esc, Shift-Backspace, Shift-Space, Shift-F1 ...); before * - + "
      "the keypad key with Shift; Ctrl-_ twice gives Ctrl-minus",
-     BindingAction::kPrefix, {PcKey::kChar, '-', kModCtrl}, kModShift, kModShift},
+     BindingAction::kPrefix,
+     {PcKey::kChar, '-', kModCtrl},
+     kModShift,
+     kModShift},
 }};
 
 }  // namespace
@@ -206,11 +229,6 @@ std::optional<KeyStroke> bios_stroke(const TermKey& key) {
 bool is_break_key(const TermKey& key) {
   if ((key.mods & kModCtrl) == 0 || (key.mods & kModAlt) != 0) return false;
   return (key.key == PcKey::kChar && (key.ch == 'c' || key.ch == 'C')) || key.key == PcKey::kPause;
-}
-
-char32_t shifted_character(char32_t ch) {
-  const std::optional<TypewriterKey> key = typewriter_key(ch);
-  return key ? static_cast<char32_t>(key->shifted) : ch;
 }
 
 std::span<const FallbackBinding> fallback_bindings() { return kFallbackBindings; }

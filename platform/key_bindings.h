@@ -22,12 +22,12 @@ enum TermModifier : std::uint8_t {
 // The keys of a PC keyboard that a terminal can name. Keys that carry a character (`kChar`, the
 // keypad digit keys) name it in TermKey::ch.
 enum class PcKey : std::uint8_t {
-  kChar,          // a key of the typewriter block, or a character typed by any other means
+  kChar,  // a key of the typewriter block, or a character typed by any other means
   kEsc,
   kEnter,
   kBackspace,
   kTab,
-  kInsert,        // the grey cursor block (key words with 0xE0 as character)
+  kInsert,  // the grey cursor block (key words with 0xE0 as character)
   kDelete,
   kHome,
   kEnd,
@@ -46,7 +46,7 @@ enum class PcKey : std::uint8_t {
   kKeypadCursor,  // the same key with Num Lock off: ch names it ('7' is keypad Home, '5' the centre)
   kFunction,      // F1-F12: ch is the number 1-12
   kPrintScreen,
-  kPause,         // with Ctrl this is Ctrl-Break
+  kPause,  // with Ctrl this is Ctrl-Break
 };
 
 struct TermKey {
@@ -65,10 +65,6 @@ std::optional<KeyStroke> bios_stroke(const TermKey& key);
 // True when `key` is the break request (Ctrl-C, Ctrl-Break) rather than a key.
 bool is_break_key(const TermKey& key);
 
-// Applies Shift to a character of the US layout ('a' -> 'A', '8' -> '*'); others are returned as
-// they are.
-char32_t shifted_character(char32_t ch);
-
 // What a fallback binding does.
 enum class BindingAction : std::uint8_t {
   kKey,     // the bytes stand for `key`
@@ -78,9 +74,9 @@ enum class BindingAction : std::uint8_t {
 
 // One fallback binding: bytes that a plain terminal sends, and the PC key they stand for.
 struct FallbackBinding {
-  std::string_view bytes;   // what arrives from the terminal
-  std::string_view typed;   // how the user types it (for the user guide)
-  std::string_view gives;   // what the program sees (for the user guide)
+  std::string_view bytes;  // what arrives from the terminal
+  std::string_view typed;  // how the user types it (for the user guide)
+  std::string_view gives;  // what the program sees (for the user guide)
   BindingAction action;
   TermKey key;
   std::uint8_t adds = 0;            // kPrefix: TermModifier bits given to the next key

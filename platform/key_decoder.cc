@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace qvx::platform {
 namespace {
@@ -74,84 +75,106 @@ constexpr int kCapsLockBit = 64;
 
 TermKey key_of(PcKey key, char32_t ch = 0, std::uint8_t mods = 0) { return TermKey{key, ch, mods}; }
 
-// The keys of CSI n ~.
-std::optional<TermKey> tilde_key(int number) {
-  switch (number) {
-    case 1: case 7: return key_of(PcKey::kHome);
-    case 2: return key_of(PcKey::kInsert);
-    case 3: return key_of(PcKey::kDelete);
-    case 4: case 8: return key_of(PcKey::kEnd);
-    case 5: return key_of(PcKey::kPageUp);
-    case 6: return key_of(PcKey::kPageDown);
-    case 11: case 12: case 13: case 14: case 15: return key_of(PcKey::kFunction, number - 10);
-    case 17: case 18: case 19: case 20: case 21: return key_of(PcKey::kFunction, number - 11);
-    case 23: case 24: return key_of(PcKey::kFunction, number - 12);
-    // The console sends its F13-F20 for Shift-F3 to Shift-F10.
-    case 25: case 26: return key_of(PcKey::kFunction, number - 22, kModShift);
-    case 28: case 29: return key_of(PcKey::kFunction, number - 23, kModShift);
-    case 31: case 32: case 33: case 34: return key_of(PcKey::kFunction, number - 24, kModShift);
-    default: return std::nullopt;
+// A sequence's number or final byte and the key it names (none: a key that is dropped).
+struct NamedKey {
+  int name;
+  std::optional<TermKey> key;
+};
+
+std::optional<TermKey> named_key(std::span<const NamedKey> table, int name) {
+  for (const NamedKey& entry : table) {
+    if (entry.name == name) return entry.key;
   }
+  return std::nullopt;
 }
 
-// The keys named by a final letter, after CSI (xterm, VTE, kitty) or SS3 (the cursor key and
-// application keypad modes).
-std::optional<TermKey> letter_key(char final, bool linux_console, bool after_ss3) {
-  switch (final) {
-    case 'A': return key_of(PcKey::kUp);
-    case 'B': return key_of(PcKey::kDown);
-    case 'C': return key_of(PcKey::kRight);
-    case 'D': return key_of(PcKey::kLeft);
-    case 'H': return key_of(PcKey::kHome);
-    case 'F': return key_of(PcKey::kEnd);
-    case 'E': return key_of(PcKey::kKeypadCursor, '5');
-    case 'Z': return key_of(PcKey::kTab, 0, kModShift);
-    default: break;
+constexpr TermKey fn_key(int number, std::uint8_t mods = 0) {
+  return TermKey{PcKey::kFunction, static_cast<char32_t>(number), mods};
+}
+
+// CSI n ~. The console sends its F13-F20 (25-34) for Shift-F3 to Shift-F10.
+constexpr NamedKey kTildeKeys[] = {
+    {1, TermKey{PcKey::kHome}},      {7, TermKey{PcKey::kHome}},      {2, TermKey{PcKey::kInsert}},
+    {3, TermKey{PcKey::kDelete}},    {4, TermKey{PcKey::kEnd}},       {8, TermKey{PcKey::kEnd}},
+    {5, TermKey{PcKey::kPageUp}},    {6, TermKey{PcKey::kPageDown}},  {11, fn_key(1)},
+    {12, fn_key(2)},                 {13, fn_key(3)},                 {14, fn_key(4)},
+    {15, fn_key(5)},                 {17, fn_key(6)},                 {18, fn_key(7)},
+    {19, fn_key(8)},                 {20, fn_key(9)},                 {21, fn_key(10)},
+    {23, fn_key(11)},                {24, fn_key(12)},                {25, fn_key(3, kModShift)},
+    {26, fn_key(4, kModShift)},      {28, fn_key(5, kModShift)},      {29, fn_key(6, kModShift)},
+    {31, fn_key(7, kModShift)},      {32, fn_key(8, kModShift)},      {33, fn_key(9, kModShift)},
+    {34, fn_key(10, kModShift)},
+};
+
+// Final bytes after CSI (xterm, VTE, kitty) or SS3 (cursor keys in application mode).
+constexpr NamedKey kCursorFinals[] = {
+    {'A', TermKey{PcKey::kUp}},                 {'B', TermKey{PcKey::kDown}},
+    {'C', TermKey{PcKey::kRight}},              {'D', TermKey{PcKey::kLeft}},
+    {'H', TermKey{PcKey::kHome}},               {'F', TermKey{PcKey::kEnd}},
+    {'E', TermKey{PcKey::kKeypadCursor, '5'}},  {'Z', TermKey{PcKey::kTab, 0, kModShift}},
+    {'P', fn_key(1)},                               {'Q', fn_key(2)},
+    {'R', fn_key(3)},                               {'S', fn_key(4)},
+};
+
+// Final bytes after SS3 from the application keypad.
+constexpr NamedKey kKeypadFinals[] = {
+    {'M', TermKey{PcKey::kKeypadEnter}},       {'j', TermKey{PcKey::kKeypadStar}},
+    {'k', TermKey{PcKey::kKeypadPlus}},        {'l', TermKey{PcKey::kKeypadDigit, ','}},
+    {'m', TermKey{PcKey::kKeypadMinus}},       {'n', TermKey{PcKey::kKeypadDigit, '.'}},
+    {'o', TermKey{PcKey::kKeypadSlash}},       {'X', TermKey{PcKey::kChar, '='}},
+    {'p', TermKey{PcKey::kKeypadDigit, '0'}},  {'q', TermKey{PcKey::kKeypadDigit, '1'}},
+    {'r', TermKey{PcKey::kKeypadDigit, '2'}},  {'s', TermKey{PcKey::kKeypadDigit, '3'}},
+    {'t', TermKey{PcKey::kKeypadDigit, '4'}},  {'u', TermKey{PcKey::kKeypadDigit, '5'}},
+    {'v', TermKey{PcKey::kKeypadDigit, '6'}},  {'w', TermKey{PcKey::kKeypadDigit, '7'}},
+    {'x', TermKey{PcKey::kKeypadDigit, '8'}},  {'y', TermKey{PcKey::kKeypadDigit, '9'}},
+};
+
+// The Linux console's application keypad, where it differs: P is its Num Lock key.
+constexpr NamedKey kConsoleKeypadFinals[] = {
+    {'P', std::nullopt},                  {'Q', TermKey{PcKey::kKeypadSlash}},
+    {'R', TermKey{PcKey::kKeypadStar}},   {'S', TermKey{PcKey::kKeypadMinus}},
+    {'l', TermKey{PcKey::kKeypadPlus}},
+};
+
+// The keys without a character that modifyOtherKeys and the kitty protocol name by a C0 code.
+constexpr NamedKey kCodedKeys[] = {
+    {9, TermKey{PcKey::kTab}},          {13, TermKey{PcKey::kEnter}},
+    {27, TermKey{PcKey::kEsc}},         {8, TermKey{PcKey::kBackspace}},
+    {127, TermKey{PcKey::kBackspace}},
+};
+
+// C0 control bytes and DEL that are keys of their own rather than Ctrl with a letter.
+constexpr NamedKey kControlKeys[] = {
+    {'\t', TermKey{PcKey::kTab}},                   {'\r', TermKey{PcKey::kEnter}},
+    {0x1B, TermKey{PcKey::kEsc}},                   {0x1C, TermKey{PcKey::kChar, '\\', kModCtrl}},
+    {0x1D, TermKey{PcKey::kChar, ']', kModCtrl}},   {0x7F, TermKey{PcKey::kBackspace}},
+};
+
+std::optional<TermKey> ss3_key(char final, bool linux_console) {
+  if (linux_console && std::string_view("PQRSl").find(final) != std::string_view::npos) {
+    return named_key(kConsoleKeypadFinals, final);
   }
-  if (after_ss3 && linux_console) {
-    switch (final) {
-      case 'Q': return key_of(PcKey::kKeypadSlash);
-      case 'R': return key_of(PcKey::kKeypadStar);
-      case 'S': return key_of(PcKey::kKeypadMinus);
-      case 'l': return key_of(PcKey::kKeypadPlus);
-      default: break;
-    }
-  }
-  if (final >= 'P' && final <= 'S') {
-    if (after_ss3 && linux_console) return std::nullopt;  // the console's Num Lock key
-    return key_of(PcKey::kFunction, final - 'P' + 1);
-  }
-  if (!after_ss3) return std::nullopt;
-  switch (final) {
-    case 'M': return key_of(PcKey::kKeypadEnter);
-    case 'j': return key_of(PcKey::kKeypadStar);
-    case 'k': return key_of(PcKey::kKeypadPlus);
-    case 'l': return key_of(PcKey::kKeypadDigit, ',');
-    case 'm': return key_of(PcKey::kKeypadMinus);
-    case 'n': return key_of(PcKey::kKeypadDigit, '.');
-    case 'o': return key_of(PcKey::kKeypadSlash);
-    case 'X': return key_of(PcKey::kChar, '=');
-    default: break;
-  }
-  if (final >= 'p' && final <= 'y') return key_of(PcKey::kKeypadDigit, static_cast<char32_t>('0' + final - 'p'));
-  return std::nullopt;
+  if (std::optional<TermKey> key = named_key(kCursorFinals, final)) return key;
+  return named_key(kKeypadFinals, final);
 }
 
 // The kitty protocol's codes for keys without a character (Unicode private use area).
 std::optional<TermKey> kitty_functional_key(int code) {
   constexpr int kKeypad0 = 57399, kKeypadDecimal = 57409, kKeypadBegin = 57427;
-  if (code >= kKeypad0 && code < kKeypad0 + 10) return key_of(PcKey::kKeypadDigit, static_cast<char32_t>('0' + code - kKeypad0));
+  if (code >= kKeypad0 && code < kKeypad0 + 10)
+    return key_of(PcKey::kKeypadDigit, static_cast<char32_t>('0' + code - kKeypad0));
   // Keypad decimal to keypad begin, in the protocol's order.
   constexpr std::array<TermKey, 19> kKeypad = {{
-      {PcKey::kKeypadDigit, '.', 0}, {PcKey::kKeypadSlash, 0, 0},  {PcKey::kKeypadStar, 0, 0},
-      {PcKey::kKeypadMinus, 0, 0},   {PcKey::kKeypadPlus, 0, 0},   {PcKey::kKeypadEnter, 0, 0},
-      {PcKey::kChar, '=', 0},        {PcKey::kKeypadDigit, ',', 0}, {PcKey::kKeypadCursor, '4', 0},
+      {PcKey::kKeypadDigit, '.', 0},  {PcKey::kKeypadSlash, 0, 0},    {PcKey::kKeypadStar, 0, 0},
+      {PcKey::kKeypadMinus, 0, 0},    {PcKey::kKeypadPlus, 0, 0},     {PcKey::kKeypadEnter, 0, 0},
+      {PcKey::kChar, '=', 0},         {PcKey::kKeypadDigit, ',', 0},  {PcKey::kKeypadCursor, '4', 0},
       {PcKey::kKeypadCursor, '6', 0}, {PcKey::kKeypadCursor, '8', 0}, {PcKey::kKeypadCursor, '2', 0},
       {PcKey::kKeypadCursor, '9', 0}, {PcKey::kKeypadCursor, '3', 0}, {PcKey::kKeypadCursor, '7', 0},
       {PcKey::kKeypadCursor, '1', 0}, {PcKey::kKeypadCursor, '0', 0}, {PcKey::kKeypadCursor, '.', 0},
       {PcKey::kKeypadCursor, '5', 0},
   }};
-  if (code >= kKeypadDecimal && code <= kKeypadBegin) return kKeypad[static_cast<std::size_t>(code - kKeypadDecimal)];
+  if (code >= kKeypadDecimal && code <= kKeypadBegin)
+    return kKeypad[static_cast<std::size_t>(code - kKeypadDecimal)];
   if (code == 57361) return key_of(PcKey::kPrintScreen);
   if (code == 57362) return key_of(PcKey::kPause);
   return std::nullopt;  // lock keys, F13 and up, media keys, modifier keys pressed alone
@@ -163,12 +186,9 @@ bool is_private_use(int code) { return code >= 0xE000 && code <= 0xF8FF; }
 // shifted key and the typed text where the terminal reports them (-1, empty: not reported).
 std::optional<TermKey> coded_key(int code, int shifted, const std::vector<int>& text, int modifier) {
   const std::uint8_t mods = modifiers_of(modifier);
-  switch (code) {
-    case 9: return key_of(PcKey::kTab, 0, mods);
-    case 13: return key_of(PcKey::kEnter, 0, mods);
-    case 27: return key_of(PcKey::kEsc, 0, mods);
-    case 8: case 127: return key_of(PcKey::kBackspace, 0, mods);
-    default: break;
+  if (std::optional<TermKey> key = named_key(kCodedKeys, code)) {
+    key->mods = mods;
+    return key;
   }
   if (is_private_use(code)) {
     std::optional<TermKey> key = kitty_functional_key(code);
@@ -180,11 +200,13 @@ std::optional<TermKey> coded_key(int code, int shifted, const std::vector<int>& 
   }
   auto ch = static_cast<char32_t>(code);
   const bool plain_text = (mods & (kModCtrl | kModAlt)) == 0;
-  if (plain_text && !text.empty() && text.front() >= 0x20 && text.front() <= 0x10FFFF && !is_private_use(text.front())) {
+  if (plain_text && !text.empty() && text.front() >= 0x20 && text.front() <= 0x10FFFF &&
+      !is_private_use(text.front())) {
     ch = static_cast<char32_t>(text.front());
   } else if ((mods & kModShift) && shifted >= 0x20 && shifted <= 0x10FFFF) {
     ch = static_cast<char32_t>(shifted);
-  } else if (modifier > 0 && ((modifier - 1) & kCapsLockBit) && ch >= 'a' && ch <= 'z' && !(mods & kModShift)) {
+  } else if (modifier > 0 && ((modifier - 1) & kCapsLockBit) && ch >= 'a' && ch <= 'z' &&
+             !(mods & kModShift)) {
     ch = ch - 'a' + 'A';
   }
   return key_of(PcKey::kChar, ch, mods);
@@ -192,16 +214,10 @@ std::optional<TermKey> coded_key(int code, int shifted, const std::vector<int>& 
 
 // The key of a C0 control byte or DEL typed alone.
 std::optional<TermKey> control_key(unsigned char byte) {
-  switch (byte) {
-    case '\t': return key_of(PcKey::kTab);
-    case '\r': return key_of(PcKey::kEnter);
-    case 0x1B: return key_of(PcKey::kEsc);
-    case 0x1C: return key_of(PcKey::kChar, '\\', kModCtrl);
-    case 0x1D: return key_of(PcKey::kChar, ']', kModCtrl);
-    case 0x7F: return key_of(PcKey::kBackspace);
-    default: break;
+  if (std::optional<TermKey> key = named_key(kControlKeys, byte)) return key;
+  if (byte >= 0x01 && byte <= 0x1A) {
+    return key_of(PcKey::kChar, static_cast<char32_t>('a' + byte - 1), kModCtrl);
   }
-  if (byte >= 0x01 && byte <= 0x1A) return key_of(PcKey::kChar, static_cast<char32_t>('a' + byte - 1), kModCtrl);
   return std::nullopt;
 }
 
@@ -295,8 +311,10 @@ KeyDecoder::Step KeyDecoder::decode_front(std::string_view input, bool settle) c
   } else if (byte == 0x08 && options_.erase_is_ctrl_h) {
     step.key = key_of(PcKey::kBackspace);
   } else if (const FallbackBinding* binding = find_binding(input.substr(0, 1))) {
-    if (binding->action == BindingAction::kPrefix) step.prefix = binding;
-    else step.key = binding->key;
+    if (binding->action == BindingAction::kPrefix)
+      step.prefix = binding;
+    else
+      step.key = binding->key;
   } else if (byte < 0x20 || byte == 0x7F) {
     step.key = control_key(byte);
   } else if (byte < 0x80) {
@@ -323,11 +341,13 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, bool settle, 
   }
   // Esc before a key is Alt with that key; ESC ESC before a sequence is Alt with its key.
   if (input[1] == kEsc && !allow_nested) return Step{.length = 1, .key = key_of(PcKey::kEsc)};
-  Step inner = input[1] == kEsc ? decode_escape(input.substr(1), settle, false) : decode_front(input.substr(1), settle);
+  Step inner = input[1] == kEsc ? decode_escape(input.substr(1), settle, false)
+                                : decode_front(input.substr(1), settle);
   if (inner.need_more) return inner;
   Step step{.length = inner.length + 1};
   if (inner.prefix) inner.key = inner.prefix->key;
-  if (inner.event && inner.event->kind == KeyEventKind::kBreak) inner.key = key_of(PcKey::kChar, 'c', kModCtrl);
+  if (inner.event && inner.event->kind == KeyEventKind::kBreak)
+    inner.key = key_of(PcKey::kChar, 'c', kModCtrl);
   if (inner.key) {
     step.key = inner.key;
     step.key->mods |= kModAlt;
@@ -344,20 +364,23 @@ KeyDecoder::Step KeyDecoder::decode_csi(std::string_view input, bool settle) con
   }
   if (input[2] == '[') {  // the console's F1-F5: CSI [ A to CSI [ E
     if (input.size() == 3) return settle ? Step{.length = 3} : Step{.need_more = true};
-    if (input[3] >= 'A' && input[3] <= 'E') return Step{.length = 4, .key = key_of(PcKey::kFunction, input[3] - 'A' + 1)};
+    if (input[3] >= 'A' && input[3] <= 'E')
+      return Step{.length = 4, .key = key_of(PcKey::kFunction, input[3] - 'A' + 1)};
     return Step{.length = 3};
   }
   std::size_t end = 2;
   while (end < input.size() && input[end] >= 0x20 && input[end] <= 0x3F) ++end;
-  const std::size_t parameters_end = end;
-  if (end == input.size() || end >= kMaxSequence) {
-    if (end >= kMaxSequence) return Step{.length = end, .mark = Step::Mark::kDiscardStart};
-    return settle ? Step{.length = end} : Step{.need_more = true};
-  }
+  if (end >= kMaxSequence) return Step{.length = end, .mark = Step::Mark::kDiscardStart};
+  if (end == input.size()) return settle ? Step{.length = end} : Step{.need_more = true};
   const char final = input[end];
   if (final < 0x40 || final > 0x7E) return Step{.length = end};  // broken off: drop what came
-  Step step{.length = end + 1};
-  std::string_view text = input.substr(2, parameters_end - 2);
+  Step step = csi_meaning(input.substr(2, end - 2), final);
+  step.length = end + 1;
+  return step;
+}
+
+KeyDecoder::Step KeyDecoder::csi_meaning(std::string_view text, char final) const {
+  Step step;
   char marker = 0;
   if (!text.empty() && text[0] >= 0x3C) marker = text[0], text.remove_prefix(1);
   if (text.find_first_of(" !\"#$%&'()*+,-./<=>?") != std::string_view::npos) return step;
@@ -367,26 +390,26 @@ KeyDecoder::Step KeyDecoder::decode_csi(std::string_view input, bool settle) con
     if (final == 'c') step.event = KeyEvent{KeyEventKind::kDeviceAttributes, {}, 0};
     return step;
   }
-  if (marker != 0) return step;
   const int first = parameters.at(0);
   const int modifier = parameters.at(1);
-  const int event_type = parameters.at(1, 1, 1);
-  if (event_type == 3) return step;  // a key release
+  if (marker != 0 || parameters.at(1, 1, 1) == 3) return step;  // other answers; key releases
   if (final == 'u') {
     const std::vector<int> typed = parameters.fields.size() > 2 ? parameters.fields[2] : std::vector<int>{};
     step.key = coded_key(first, parameters.at(0, 1), typed, modifier);
     return step;
   }
+  if (final == '~' && first == 27) {
+    step.key = coded_key(parameters.at(2), -1, {}, modifier);
+    return step;
+  }
+  if (final == '~' && first == 200) {
+    step.mark = Step::Mark::kPasteStart;
+    return step;
+  }
   if (final == '~') {
-    if (first == 27) {
-      step.key = coded_key(parameters.at(2), -1, {}, modifier);
-    } else if (first == 200) {
-      step.mark = Step::Mark::kPasteStart;
-    } else {
-      step.key = tilde_key(first);
-    }
+    step.key = named_key(kTildeKeys, first);
   } else if (final != 'R' || first == 1 || first < 0) {  // CSI row;col R would be a cursor report
-    step.key = letter_key(final, options_.linux_console, false);
+    step.key = named_key(kCursorFinals, final);
   }
   if (step.key) step.key->mods |= modifiers_of(modifier);
   return step;
@@ -406,7 +429,7 @@ KeyDecoder::Step KeyDecoder::decode_ss3(std::string_view input, bool settle) con
     if (end == 2) return Step{.length = 2, .key = key_of(PcKey::kChar, 'O', kModAlt)};
     return Step{.length = end};
   }
-  Step step{.length = end + 1, .key = letter_key(final, options_.linux_console, true)};
+  Step step{.length = end + 1, .key = ss3_key(final, options_.linux_console)};
   if (step.key && end > 2) step.key->mods |= modifiers_of(parse_parameters(input.substr(2, end - 2)).at(0));
   return step;
 }
@@ -420,7 +443,8 @@ KeyDecoder::Step KeyDecoder::decode_paste(std::string_view input, bool settle) c
     return settle ? Step{.length = input.size()} : Step{.need_more = true};
   }
   // Pasted text is typed: line ends are Enter (CR LF once), tabs Tab, other controls dropped.
-  if (byte == '\r' || (byte == '\n' && !paste_after_cr_)) return Step{.length = 1, .key = key_of(PcKey::kEnter)};
+  if (byte == '\r' || (byte == '\n' && !paste_after_cr_))
+    return Step{.length = 1, .key = key_of(PcKey::kEnter)};
   if (byte == '\t') return Step{.length = 1, .key = key_of(PcKey::kTab)};
   if (byte < 0x20 || byte == 0x7F) return Step{.length = 1};
   if (byte < 0x80) return Step{.length = 1, .key = key_of(PcKey::kChar, byte)};
@@ -441,11 +465,20 @@ KeyDecoder::Step KeyDecoder::decode_discarded(std::string_view input) const {
 
 void KeyDecoder::deliver(const Step& step, std::string_view bytes, std::vector<KeyEvent>& events) {
   switch (step.mark) {
-    case Step::Mark::kPasteStart: in_paste_ = true, paste_after_cr_ = false; return;
-    case Step::Mark::kPasteEnd: in_paste_ = false; return;
-    case Step::Mark::kDiscardStart: discarding_ = true; return;
-    case Step::Mark::kDiscardEnd: discarding_ = false; return;
-    case Step::Mark::kNone: break;
+    case Step::Mark::kPasteStart:
+      in_paste_ = true, paste_after_cr_ = false;
+      return;
+    case Step::Mark::kPasteEnd:
+      in_paste_ = false;
+      return;
+    case Step::Mark::kDiscardStart:
+      discarding_ = true;
+      return;
+    case Step::Mark::kDiscardEnd:
+      discarding_ = false;
+      return;
+    case Step::Mark::kNone:
+      break;
   }
   if (in_paste_) paste_after_cr_ = bytes == "\r";
   if (step.event) {
@@ -464,7 +497,8 @@ static const FallbackBinding* prefix_named_by(const TermKey& key) {
   const std::optional<KeyStroke> stroke = bios_stroke(key);
   if (!stroke) return nullptr;
   for (const FallbackBinding& binding : fallback_bindings()) {
-    if (binding.action == BindingAction::kPrefix && bios_stroke(binding.key)->key_word == stroke->key_word) return &binding;
+    if (binding.action == BindingAction::kPrefix && bios_stroke(binding.key)->key_word == stroke->key_word)
+      return &binding;
   }
   return nullptr;
 }

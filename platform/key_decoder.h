@@ -24,10 +24,10 @@
 namespace qvx::platform {
 
 enum class KeyEventKind : std::uint8_t {
-  kKey,                // a key press: `stroke` holds its key word and shift state
-  kBreak,              // Ctrl-C in any of its forms: the break request, never a key
-  kKittyFlags,         // the terminal's answer to the kitty flags query: `value` holds the flags
-  kDeviceAttributes,   // the terminal's answer to the primary device attributes query
+  kKey,               // a key press: `stroke` holds its key word and shift state
+  kBreak,             // Ctrl-C in any of its forms: the break request, never a key
+  kKittyFlags,        // the terminal's answer to the kitty flags query: `value` holds the flags
+  kDeviceAttributes,  // the terminal's answer to the primary device attributes query
 };
 
 struct KeyEvent {
@@ -72,12 +72,12 @@ class KeyDecoder {
   // What one attempt to decode the front of the buffer found.
   struct Step {
     enum class Mark : std::uint8_t { kNone, kPasteStart, kPasteEnd, kDiscardStart, kDiscardEnd };
-    bool need_more = false;                     // the bytes so far are the start of a sequence
-    std::size_t length = 0;                     // bytes taken from the buffer
-    std::optional<TermKey> key = std::nullopt;  // the key they stand for
+    bool need_more = false;                        // the bytes so far are the start of a sequence
+    std::size_t length = 0;                        // bytes taken from the buffer
+    std::optional<TermKey> key = std::nullopt;     // the key they stand for
     std::optional<KeyEvent> event = std::nullopt;  // or the non-key event they stand for
-    const FallbackBinding* prefix = nullptr;    // or the prefix key they are
-    Mark mark = Mark::kNone;                    // or a change of the decoder's mode
+    const FallbackBinding* prefix = nullptr;       // or the prefix key they are
+    Mark mark = Mark::kNone;                       // or a change of the decoder's mode
   };
 
   // Decodes the front of `input`. With `settle`, no more bytes will follow: an unfinished
@@ -85,6 +85,8 @@ class KeyDecoder {
   Step decode_front(std::string_view input, bool settle) const;
   Step decode_escape(std::string_view input, bool settle, bool allow_nested) const;
   Step decode_csi(std::string_view input, bool settle) const;
+  // What a complete CSI sequence with parameter bytes `text` and final byte `final` stands for.
+  Step csi_meaning(std::string_view text, char final) const;
   Step decode_ss3(std::string_view input, bool settle) const;
   Step decode_paste(std::string_view input, bool settle) const;
   Step decode_discarded(std::string_view input) const;

@@ -34,11 +34,11 @@ inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
 // Flags of the kitty keyboard protocol.
 enum KittyFlags : int {
-  kKittyDisambiguate = 1,       // keys that legacy encodings confuse get CSI u forms
-  kKittyReportEvents = 2,       // key repeat and release events (not wanted)
-  kKittyAlternateKeys = 4,      // the shifted key beside the unshifted one
-  kKittyAllKeysAsEscapes = 8,   // every key as CSI u: keeps keypad * - + and Enter apart
-  kKittyAssociatedText = 16,    // the text a key types
+  kKittyDisambiguate = 1,      // keys that legacy encodings confuse get CSI u forms
+  kKittyReportEvents = 2,      // key repeat and release events (not wanted)
+  kKittyAlternateKeys = 4,     // the shifted key beside the unshifted one
+  kKittyAllKeysAsEscapes = 8,  // every key as CSI u: keeps keypad * - + and Enter apart
+  kKittyAssociatedText = 16,   // the text a key types
 };
 
 // The flags the program asks for: every key as an escape code, so that the keypad keys are

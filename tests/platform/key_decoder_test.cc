@@ -85,7 +85,8 @@ std::vector<KeyEvent> decode_then_pause(const std::string& bytes, KeyDecoderOpti
 void check_table(const std::vector<Case>& cases, KeyDecoderOptions options = {}) {
   for (const Case& c : cases) {
     EXPECT_EQ(describe(decode_whole(c.bytes, options)), describe(c.expected)) << printable(c.bytes);
-    EXPECT_EQ(describe(decode_bytewise(c.bytes, options)), describe(c.expected)) << printable(c.bytes) << " byte by byte";
+    EXPECT_EQ(describe(decode_bytewise(c.bytes, options)), describe(c.expected))
+        << printable(c.bytes) << " byte by byte";
   }
 }
 
@@ -328,7 +329,9 @@ TEST(KeyDecoderTest, UnfinishedSequencesSettleAtThePause) {
       {"\xc3", {}},
       {"a\x1b", {key(0x1E61), key(0x011B)}},
   };
-  for (const Case& c : cases) EXPECT_EQ(describe(decode_then_pause(c.bytes)), describe(c.expected)) << printable(c.bytes);
+  for (const Case& c : cases) {
+    EXPECT_EQ(describe(decode_then_pause(c.bytes)), describe(c.expected)) << printable(c.bytes);
+  }
 }
 
 TEST(KeyDecoderTest, AltWithSequencesAndControls) {
@@ -378,7 +381,8 @@ TEST(KeyDecoderTest, OverlongSequenceEndsAtThePause) {
 // Random bytes, rich in sequence material, in random pieces: the decoder never stalls, and after a
 // pause it decodes the next key normally.
 TEST(KeyDecoderTest, HostileBytesNeverStallTheDecoder) {
-  const std::string alphabet = "\x1b\x1b\x1b[[[OOO0123456789;;::~~uu?><=ABCDHFPQRSZjklmnopqxyM \r\n\x03\x1e\x1f\x7f\xc3\xa9\xe2\xff";
+  const std::string alphabet =
+      "\x1b\x1b\x1b[[[OOO0123456789;;::~~uu?><=ABCDHFPQRSZjklmnopqxyM \r\n\x03\x1e\x1f\x7f\xc3\xa9\xe2\xff";
   std::mt19937 random(20261222);
   KeyDecoder decoder;
   std::int64_t now = 0;
@@ -457,7 +461,9 @@ TEST(BiosStrokeTest, KeysTheBiosDoesNotReport) {
       {PcKey::kPrintScreen, 0, 0},     {PcKey::kPause, 0, 0},          {PcKey::kChar, 0x20AC, 0},
       {PcKey::kChar, 0xE9, kModCtrl},  {PcKey::kChar, 0x07, 0},
   };
-  for (const TermKey& k : keys) EXPECT_EQ(bios_stroke(k), std::nullopt) << static_cast<int>(k.key) << " " << static_cast<std::uint32_t>(k.ch);
+  for (const TermKey& k : keys) {
+    EXPECT_EQ(bios_stroke(k), std::nullopt) << static_cast<int>(k.key) << " " << static_cast<std::uint32_t>(k.ch);
+  }
 }
 
 TEST(BiosStrokeTest, KeypadKeysFollowNumLock) {
@@ -467,14 +473,6 @@ TEST(BiosStrokeTest, KeypadKeysFollowNumLock) {
   EXPECT_EQ(bios_stroke({PcKey::kKeypadCursor, '3', 0}), (KeyStroke{0x5100, 0}));
   EXPECT_EQ(bios_stroke({PcKey::kKeypadCursor, '3', kModShift}), (KeyStroke{0x5133, S}));
   EXPECT_EQ(bios_stroke({PcKey::kKeypadCursor, '8', kModCtrl}), (KeyStroke{0x8D00, C}));
-}
-
-TEST(BiosStrokeTest, ShiftedCharacters) {
-  EXPECT_EQ(static_cast<std::uint32_t>(shifted_character('a')), static_cast<std::uint32_t>(U'A'));
-  EXPECT_EQ(static_cast<std::uint32_t>(shifted_character('8')), static_cast<std::uint32_t>(U'*'));
-  EXPECT_EQ(static_cast<std::uint32_t>(shifted_character('/')), static_cast<std::uint32_t>(U'?'));
-  EXPECT_EQ(static_cast<std::uint32_t>(shifted_character('A')), static_cast<std::uint32_t>(U'A'));
-  EXPECT_EQ(static_cast<std::uint32_t>(shifted_character(0xE9)), static_cast<std::uint32_t>(char32_t{0xE9}));
 }
 
 TEST(KeyProtocolsTest, SetupAndTeardown) {
