@@ -28,6 +28,7 @@ MonthNames month_names(const NationalTable& table) {
     names.short_names[static_cast<size_t>(month - 1)] = table.month_abbreviation(month);
     names.full_names[static_cast<size_t>(month - 1)] = table.month_name(month);
   }
+  if (table.alternate_collation()) names.collation = std::span<const std::uint8_t>(table.bytes().data(), 256);
   return names;
 }
 

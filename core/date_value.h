@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -25,10 +27,13 @@ struct CivilDate {
 };
 
 // The month names that dates are shown and read with: the national table's three-letter abbreviations
-// ("JAN" ... "DEC") and full names ("January" ... "December"). The views point into the table.
+// ("JAN" ... "DEC") and full names ("January" ... "December"), and the collating sequence typed names
+// are compared through (byte value to sort weight; empty: plain byte order). The views point into
+// the table.
 struct MonthNames {
   std::array<std::string_view, 12> short_names;
   std::array<std::string_view, 12> full_names;
+  std::span<const std::uint8_t> collation = {};
 };
 
 // The English names, the national table's defaults.
@@ -37,7 +42,8 @@ inline constexpr MonthNames kEnglishMonthNames{
     {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
      "November", "December"}};
 
-// The month names of a national table; the views stay valid while the table lives.
+// The month names of a national table, with its collating sequence once one was loaded; the views
+// stay valid while the table lives and is not replaced.
 MonthNames month_names(const NationalTable& table);
 
 // True for a Gregorian leap year (every fourth year, except centuries not divisible by 400).

@@ -152,10 +152,10 @@ std::string format_exponent(const PictureView& picture, double value) {
   }
   const int mantissa_end = std::min<int>(picture.byte(picture_field::kLeadingSign), picture.width());
   const NumberPositions positions = number_positions(picture, mantissa_end);
-  std::string text = literal_layout(picture);
   const std::string integer = mantissa.integer_part();
-  place_right_aligned(text, positions.integers,
-                      std::string(positions.integers.size() - std::min(integer.size(), positions.integers.size()), '0') + integer);
+  if (integer.size() > positions.integers.size()) return overflow_text(picture);
+  std::string text = literal_layout(picture);
+  place_right_aligned(text, positions.integers, std::string(positions.integers.size() - integer.size(), '0') + integer);
   place_right_aligned(text, positions.decimals, mantissa.fraction_part(static_cast<int>(positions.decimals.size())));
 
   int first = mantissa_end;

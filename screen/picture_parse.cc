@@ -39,6 +39,16 @@ struct DigitRun {
   int digits = 0;
 };
 
+bool same_text(std::string_view left, std::string_view right, std::span<const std::uint8_t> collation) {
+  if (left.size() != right.size()) return false;
+  for (size_t i = 0; i < left.size(); ++i) {
+    const auto a = static_cast<std::uint8_t>(left[i]);
+    const auto b = static_cast<std::uint8_t>(right[i]);
+    if (collation.size() == 256 ? collation[a] != collation[b] : a != b) return false;
+  }
+  return true;
+}
+
 // Walks a date or time text number by number.
 class TextReader {
  public:
@@ -65,12 +75,12 @@ class TextReader {
 
   char current() const { return at_ < text_.size() ? text_[at_] : '\0'; }
 
-  // The month (1-12) whose name the text holds at the cursor, compared over the length of the name,
-  // or 0; the cursor moves past the name.
-  int month(const std::array<std::string_view, 12>& names, size_t letters) {
+  // The month (1-12) whose name the text holds at the cursor, compared over the length of the name
+  // (through the collating sequence when there is one), or 0; the cursor moves past the name.
+  int month(const std::array<std::string_view, 12>& names, size_t letters, std::span<const std::uint8_t> collation) {
     for (size_t m = 0; m < names.size(); ++m) {
       const std::string_view name = names[m].substr(0, std::min(letters, names[m].size()));
-      if (!name.empty() && text_.substr(at_, name.size()) == name) {
+      if (!name.empty() && same_text(text_.substr(at_, name.size()), name, collation)) {
         at_ += name.size();
         return static_cast<int>(m + 1);
       }
@@ -103,7 +113,7 @@ CivilDate read_date(int format, TextReader& reader, const MonthNames& months) {
       date.year = typed_year(reader.number());
       break;
     case 3: case 4:
-      date.month = format == 3 ? reader.month(months.short_names, 3) : reader.month(months.full_names, kAllLetters);
+      date.month = format == 3 ? reader.month(months.short_names, 3, months.collation) : reader.month(months.full_names, kAllLetters, months.collation);
       date.day = part(reader.number());
       date.year = typed_year(reader.number());
       break;
@@ -114,7 +124,7 @@ CivilDate read_date(int format, TextReader& reader, const MonthNames& months) {
       break;
     case 7: case 8:
       date.day = part(reader.number());
-      date.month = reader.to_letter() ? reader.month(months.short_names, 3) : 0;
+      date.month = reader.to_letter() ? reader.month(months.short_names, 3, months.collation) : 0;
       date.year = typed_year(reader.number());
       break;
     case 9: case 10:
