@@ -5,10 +5,17 @@
 // engine) keep theirs in extension objects that the runtime owns and that those layers create.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 
+#include "core/environment.h"
+#include "core/exit_routines.h"
 #include "core/fault_state.h"
+#include "core/file_table.h"
+#include "core/memory_manager.h"
 #include "core/module_context.h"
+#include "core/national_table.h"
+#include "core/options.h"
 #include "core/value_hooks.h"
 #include "core/value_stacks.h"
 #include "platform/platform.h"
@@ -47,6 +54,18 @@ class Runtime {
   std::int8_t compare_result = 0;
   const NationalTable* collation = nullptr;
   std::unique_ptr<ValueHooks> value_hooks = std::make_unique<ValueHooks>();
+
+  // Start-up and shutdown: the environment the runtime reads, where start-up failures are written,
+  // the national table, the settings of the options, the exit routines (registered by every
+  // subsystem that must undo something at the end), the enlarged file table and the memory manager.
+  // The switches of the core's windows in `faults` are set from `options` at start-up.
+  const Environment* environment = &process_environment();
+  std::ostream* console = nullptr;
+  NationalTable national_table;
+  RuntimeOptions options;
+  ExitRoutines exit_routines;
+  FileTable file_table;
+  MemoryManager memory;
 
   // The upper layers' state, created on first use by their own accessors.
   std::unique_ptr<RuntimeExtension> file_engine;
