@@ -182,31 +182,44 @@ std::optional<TermKey> kitty_functional_key(int code) {
 
 bool is_private_use(int code) { return code >= 0xE000 && code <= 0xF8FF; }
 
-// The key whose code a modifyOtherKeys or kitty sequence gives; `shifted` and `text` are the
-// shifted key and the typed text where the terminal reports them (-1, empty: not reported).
-std::optional<TermKey> coded_key(int code, int shifted, const std::vector<int>& text, int modifier) {
-  const std::uint8_t mods = modifiers_of(modifier);
-  if (std::optional<TermKey> key = named_key(kCodedKeys, code)) {
+// A key as modifyOtherKeys and the kitty protocol report it: the code of the unshifted key, and
+// where the terminal reports them (-1, empty: not reported) the shifted key, the key of the same
+// place on the US layout, the text it types, and the modifier parameter.
+struct CodedKey {
+  int code = -1;
+  int shifted = -1;
+  int base_layout = -1;
+  std::span<const int> text = {};
+  int modifier = -1;
+};
+
+bool is_character_code(int code) {
+  return code >= 0x20 && code <= 0x10FFFF && !(code >= 0x7F && code < 0xA0) &&
+         !(code >= 0xD800 && code < 0xE000) && !is_private_use(code);
+}
+
+std::optional<TermKey> coded_key(const CodedKey& coded) {
+  const std::uint8_t mods = modifiers_of(coded.modifier);
+  if (std::optional<TermKey> key = named_key(kCodedKeys, coded.code)) {
     key->mods = mods;
     return key;
   }
-  if (is_private_use(code)) {
-    std::optional<TermKey> key = kitty_functional_key(code);
+  if (is_private_use(coded.code)) {
+    std::optional<TermKey> key = kitty_functional_key(coded.code);
     if (key) key->mods |= mods;
     return key;
   }
-  if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-    return std::nullopt;
-  }
-  auto ch = static_cast<char32_t>(code);
-  const bool plain_text = (mods & (kModCtrl | kModAlt)) == 0;
-  if (plain_text && !text.empty() && text.front() >= 0x20 && text.front() <= 0x10FFFF &&
-      !is_private_use(text.front())) {
-    ch = static_cast<char32_t>(text.front());
-  } else if ((mods & kModShift) && shifted >= 0x20 && shifted <= 0x10FFFF) {
-    ch = static_cast<char32_t>(shifted);
-  } else if (modifier > 0 && ((modifier - 1) & kCapsLockBit) && ch >= 'a' && ch <= 'z' &&
-             !(mods & kModShift)) {
+  if (!is_character_code(coded.code)) return std::nullopt;
+  auto ch = static_cast<char32_t>(coded.code);
+  const bool with_ctrl_or_alt = (mods & (kModCtrl | kModAlt)) != 0;
+  const bool caps_lock = coded.modifier > 0 && ((coded.modifier - 1) & kCapsLockBit) != 0;
+  if (!with_ctrl_or_alt && !coded.text.empty() && is_character_code(coded.text.front())) {
+    ch = static_cast<char32_t>(coded.text.front());
+  } else if (with_ctrl_or_alt && ch >= 0x80 && coded.base_layout >= 0x20 && coded.base_layout < 0x7F) {
+    ch = static_cast<char32_t>(coded.base_layout);  // Ctrl or Alt with a letter of another script
+  } else if ((mods & kModShift) && is_character_code(coded.shifted)) {
+    ch = static_cast<char32_t>(coded.shifted);
+  } else if (caps_lock && !(mods & kModShift) && ch >= 'a' && ch <= 'z') {
     ch = ch - 'a' + 'A';
   }
   return key_of(PcKey::kChar, ch, mods);
@@ -394,12 +407,13 @@ KeyDecoder::Step KeyDecoder::csi_meaning(std::string_view text, char final) cons
   const int modifier = parameters.at(1);
   if (marker != 0 || parameters.at(1, 1, 1) == 3) return step;  // other answers; key releases
   if (final == 'u') {
-    const std::vector<int> typed = parameters.fields.size() > 2 ? parameters.fields[2] : std::vector<int>{};
-    step.key = coded_key(first, parameters.at(0, 1), typed, modifier);
+    std::span<const int> text;
+    if (parameters.fields.size() > 2) text = parameters.fields[2];
+    step.key = coded_key({first, parameters.at(0, 1), parameters.at(0, 2), text, modifier});
     return step;
   }
   if (final == '~' && first == 27) {
-    step.key = coded_key(parameters.at(2), -1, {}, modifier);
+    step.key = coded_key({.code = parameters.at(2), .modifier = modifier});
     return step;
   }
   if (final == '~' && first == 200) {
