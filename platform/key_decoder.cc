@@ -273,7 +273,7 @@ Utf8Char decode_utf8(std::string_view input) {
 
 KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(options) {}
 
-std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
+std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms, std::uint8_t held) {
   std::vector<KeyEvent> events;
   const std::optional<std::int64_t> wait = pending_timeout(now_ms);
   if (wait && *wait == 0) {
@@ -281,6 +281,7 @@ std::vector<KeyEvent> KeyDecoder::feed(std::string_view bytes, std::int64_t now_
     events.swap(settled);
   }
   if (bytes.empty()) return events;
+  held_ = held;
   pending_.append(bytes);
   last_byte_ms_ = now_ms;
   run(false, events);
@@ -529,6 +530,8 @@ void KeyDecoder::deliver_prefix(const FallbackBinding& binding, std::vector<KeyE
 }
 
 void KeyDecoder::deliver_key(TermKey key, std::vector<KeyEvent>& events) {
+  const std::uint8_t character_mods = kModCtrl | kModAlt;
+  if (!in_paste_) key.mods |= held_ & (key.key == PcKey::kChar ? character_mods : 0xFF);
   if (const FallbackBinding* prefix = prefix_named_by(key)) {
     deliver_prefix(*prefix, events);
   } else {

@@ -55,7 +55,10 @@ class KeyDecoder {
   // Decodes `bytes` that arrived at `now_ms` (any monotonic millisecond clock). An unfinished
   // sequence left from earlier whose pause has already run out is settled first, as timeout()
   // would have. Returns the events completed by these bytes, in order.
-  std::vector<KeyEvent> feed(std::string_view bytes, std::int64_t now_ms);
+  // `held` are TermModifier bits the terminal reports held apart from the bytes (the Linux console
+  // tells its shift state through TIOCLINUX); they are added to the keys these bytes complete,
+  // Shift only to keys without a character (a character shows its Shift already).
+  std::vector<KeyEvent> feed(std::string_view bytes, std::int64_t now_ms, std::uint8_t held = 0);
 
   // Milliseconds from `now_ms` until timeout() should be called (0 when it is due already), or
   // nothing when no unfinished sequence is waiting.
@@ -101,6 +104,7 @@ class KeyDecoder {
   KeyDecoderOptions options_;
   std::string pending_;            // bytes of an unfinished sequence
   std::int64_t last_byte_ms_ = 0;  // when the last byte arrived
+  std::uint8_t held_ = 0;          // modifiers held apart from the bytes, for the keys they complete
   std::uint32_t prefixes_ = 0;     // the prefix bindings typed for the next key, by table index
   bool discarding_ = false;        // inside an overlong sequence: its bytes are dropped
   bool in_paste_ = false;          // between the bracketed paste start and end marks

@@ -266,6 +266,31 @@ TEST(KeyDecoderTest, PrefixKeysInEscapeForms) {
   });
 }
 
+// The Linux console reports its shift state apart from the bytes.
+TEST(KeyDecoderTest, HeldModifiersFromTheConsole) {
+  struct HeldCase {
+    std::string bytes;
+    std::uint8_t held;
+    std::vector<KeyEvent> expected;
+  };
+  const std::vector<HeldCase> cases = {
+      {"\r", kModCtrl, {key(0x1C0A, C)}},          {"\r", kModShift, {key(0x1C0D, S)}},
+      {"\x7f", kModShift, {key(0x0E08, S)}},       {"A", kModShift, {key(0x1E41, S)}},
+      {"a", kModShift, {key(0x1E61)}},              {"\x1b[[A", kModCtrl, {key(0x5E00, C)}},
+      {"\x1b[5~", kModCtrl | kModAlt, {key(0x9900, A | C)}}, {"1", kModCtrl, {}},
+      {"\x03", kModCtrl, {kBreak}},
+  };
+  KeyDecoderOptions console;
+  console.linux_console = true;
+  for (const HeldCase& c : cases) {
+    KeyDecoder decoder(console);
+    EXPECT_EQ(describe(decoder.feed(c.bytes, 0, c.held)), describe(c.expected)) << printable(c.bytes);
+  }
+  KeyDecoder decoder(console);
+  EXPECT_TRUE(decoder.feed("\x1b", 0, kModCtrl).empty());
+  EXPECT_EQ(describe(decoder.timeout()), describe({key(0x011B, C)}));
+}
+
 TEST(KeyDecoderTest, EraseCharacterCtrlH) {
   KeyDecoderOptions options;
   options.erase_is_ctrl_h = true;
