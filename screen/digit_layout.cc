@@ -7,6 +7,13 @@
 
 namespace qvx {
 
+std::vector<std::uint8_t> editing_picture(std::span<const std::uint8_t> picture) {
+  std::vector<std::uint8_t> editing(picture.begin(), picture.end());
+  editing[picture_field::kClass] &= static_cast<std::uint8_t>(~kClassBlankWhenZero);
+  if (PictureView(picture).kind() == PictureKind::kNumber) editing[picture_field::kFixedPlaces] |= 0x01;
+  return editing;
+}
+
 DigitLayout digit_layout(std::span<const std::uint8_t> picture) {
   const PictureView view(picture);
   DigitLayout layout;

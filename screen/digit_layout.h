@@ -23,6 +23,11 @@ struct DigitLayout {
   bool accepts_minus = false;
 };
 
+// The picture a digit field is edited through: without its blank-when-zero bit (a zero shows as
+// digits), and for a number with its leading sign and currency text at their fixed places.
+// REQUIRES: picture_is_well_formed(picture).
+std::vector<std::uint8_t> editing_picture(std::span<const std::uint8_t> picture);
+
 // The digit layout of a compiled picture. REQUIRES: picture_is_well_formed(picture).
 DigitLayout digit_layout(std::span<const std::uint8_t> picture);
 

@@ -1,5 +1,4 @@
 // Formatting of date and time values through date and time pictures.
-#include <cstdio>
 #include <string>
 
 #include "core/time_value.h"
@@ -8,17 +7,15 @@
 namespace qvx {
 namespace {
 
-std::string two_digits(int number) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", number);
-  return buffer;
+// The number's last `count` decimal digits, with leading zeros. REQUIRES: number >= 0.
+std::string zero_padded(int number, int count) {
+  std::string digits(static_cast<size_t>(count), '0');
+  for (int i = count - 1; i >= 0 && number > 0; --i, number /= 10) digits[static_cast<size_t>(i)] = static_cast<char>('0' + number % 10);
+  return digits;
 }
 
-std::string four_digits(int number) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d", number);
-  return buffer;
-}
+std::string two_digits(int number) { return zero_padded(number, 2); }
+std::string four_digits(int number) { return zero_padded(number, 4); }
 
 // The digit string each date format builds, before it is placed right-aligned.
 std::string date_digits(int format, const CivilDate& date) {

@@ -72,5 +72,22 @@ TEST(DigitLayout, DateDigitsShiftAcrossTheSeparators) {
   EXPECT_EQ(text, "12/22/26");
 }
 
+TEST(DigitLayout, EditingPictureShowsZeroAndFixesSignAndCurrency) {
+  NumberPictureOptions options;
+  options.integer_digits = 4;
+  options.places = 2;
+  options.currency = "$";
+  options.leading_sign = '-';
+  options.blank_left = true;
+  options.blank_when_zero = true;
+  const Picture picture = number_picture(options);
+  EXPECT_EQ(picture_format(picture, 0), "         ");
+  EXPECT_EQ(picture_format(picture, -12.5), "  $-12.50");
+  const Picture editing = editing_picture(picture);
+  EXPECT_EQ(picture_format(editing, 0), "$    0.00");
+  EXPECT_EQ(picture_format(editing, -12.5), "$-  12.50");
+  EXPECT_EQ(picture_format(editing_picture(date_picture(1, '/', true)), 0), "  /  /  ");
+}
+
 }  // namespace
 }  // namespace qvx
