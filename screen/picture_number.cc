@@ -94,8 +94,9 @@ std::string format_number(const PictureView& picture, double value) {
 
   const bool negative = rounded.negative;
   const bool leading_sign = (flags & kFlagLeadingSign) != 0;
-  // A picture without any sign position of its own shows a negative value with "-" in front of it.
-  const bool floating_minus = negative && !picture.has_sign_position();
+  // A picture that shows no sign of its own (no leading or trailing sign) puts "-" in front of a
+  // negative value, so that the value never reads back positive.
+  const bool floating_minus = negative && (flags & (kFlagLeadingSign | kFlagTrailingSign)) == 0;
   const bool floating_leading = (flags & kFlagBlankLeft) != 0 && !picture.fixed_places();
   if ((flags & kFlagBlankLeft) != 0) {
     for (int i = 0; i < start; ++i) text[static_cast<size_t>(i)] = ' ';

@@ -70,6 +70,14 @@ TEST(PictureNumber, NegativeValueWithoutSignPositionShowsMinusLeftOfTheNumber) {
   expect_shows(number_picture(shown_zeros), {{12.5, "0012.50"}, {-12.5, "*******"}});
 }
 
+TEST(PictureNumber, DigitPositionsThatMayHoldTheSignTakeTheFloatingMinus) {
+  Picture picture = testing::channel_picture();
+  picture[picture_field::kPositions + 1] = kRoleDigitOrSign | kCodeBlankZero;
+  EXPECT_EQ(format(picture, -7), " -7");
+  EXPECT_EQ(parse(picture, " -7"), "-7");
+  EXPECT_EQ(format(picture, -99), "-99");
+}
+
 TEST(PictureNumber, BlankWhenZero) {
   NumberPictureOptions options = four_two();
   options.blank_when_zero = true;
