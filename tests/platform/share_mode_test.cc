@@ -3,13 +3,16 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos_file.h"
 #include "platform/share_lock.h"
@@ -90,9 +93,11 @@ class SharedFile : public ::testing::Test {
 // the test lets it go.
 class ChildProcess {
  public:
-  explicit ChildProcess(const std::function<DosStatus(DosFile&)>& action) {
+  // Runs `action` in the child; unless `report_at_once` is false, waits until the child has told
+  // its status (else wait_for_status() does).
+  explicit ChildProcess(const std::function<DosStatus(DosFile&)>& action, bool report_at_once = true) {
     int from_child[2];
-    if (pipe(from_child) != 0) std::abort();
+    if (pipe2(from_child, O_CLOEXEC) != 0) std::abort();
     pid_ = fork();
     if (pid_ < 0) std::abort();
     if (pid_ == 0) {
@@ -104,14 +109,27 @@ class ChildProcess {
       for (;;) pause();  // until the test ends this process
     }
     ::close(from_child[1]);
-    int report[2] = {-1, -1};
-    if (read(from_child[0], report, sizeof report) != sizeof report) std::abort();
-    ::close(from_child[0]);
-    status_ = {report[0], report[1]};
+    report_ = from_child[0];
+    if (report_at_once) wait_for_status();
+  }
+
+  // The status the child told (read once).
+  DosStatus wait_for_status() {
+    if (report_ >= 0) {
+      int report[2] = {-1, -1};
+      if (read(report_, report, sizeof report) != sizeof report) std::abort();
+      ::close(report_);
+      report_ = -1;
+      status_ = {report[0], report[1]};
+    }
+    return status_;
   }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
-  ~ChildProcess() { finish(); }
+  ~ChildProcess() {
+    finish();
+    if (report_ >= 0) ::close(report_);
+  }
 
   DosStatus status() const { return status_; }
   // Ends the child (the kernel closes everything it had open) and waits for it.
@@ -125,6 +143,7 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
+  int report_ = -1;
   DosStatus status_;
 };
 
@@ -188,6 +207,34 @@ TEST_F(SharedFile, TheOtherProcessSeesThisProcessesOpens) {
   expect_answer(refused.status(), false, "deny-write read/write twice");
   ChildProcess reader(opening(path_, {ShareMode::kDenyNone, AccessMode::kRead}));
   expect_answer(reader.status(), true, "deny-write read/write, then deny-none read");
+}
+
+TEST_F(SharedFile, OfProcessesRacingForAnExclusiveOpenExactlyOneWins) {
+  // The children wait on a pipe so that all of them try at once.
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<std::unique_ptr<ChildProcess>> racers;
+  constexpr int kRacers = 8;
+  for (int i = 0; i < kRacers; ++i) {
+    racers.push_back(std::make_unique<ChildProcess>([&](DosFile& file) {
+      ::close(start[1]);
+      char byte;
+      if (read(start[0], &byte, 1) != 0) return DosStatus{kDosGeneralFailure, kDosGeneralFailure};
+      return DosFile::open(path_, AccessMode::kReadWrite, ShareMode::kDenyWrite, file);
+    }, /*report_at_once=*/false));
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // go
+  int winners = 0;
+  for (auto& racer : racers) {
+    DosStatus status = racer->wait_for_status();
+    if (status) {
+      ++winners;
+    } else {
+      expect_answer(status, false, "a racer that lost");
+    }
+  }
+  EXPECT_EQ(winners, 1);
 }
 
 TEST_F(SharedFile, EveryOpenAlreadyThereIsAsked) {
