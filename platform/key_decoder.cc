@@ -413,8 +413,8 @@ KeyDecoder::Step KeyDecoder::csi_meaning(std::string_view text, char final) cons
     step.key = coded_key({first, parameters.at(0, 1), parameters.at(0, 2), text, modifier});
     return step;
   }
-  if (final == '~' && first == 27) {
-    step.key = coded_key({.code = parameters.at(2), .modifier = modifier});
+  if (final == '~' && (first == 27 || is_private_use(first))) {  // kitty sends keypad begin as 57427~
+    step.key = coded_key({.code = first == 27 ? parameters.at(2) : first, .modifier = modifier});
     return step;
   }
   if (final == '~' && first == 200) {
