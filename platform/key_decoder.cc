@@ -269,6 +269,18 @@ Utf8Char decode_utf8(std::string_view input) {
   return {length, value};
 }
 
+// A prefix key, however the terminal sent it: the byte, or Ctrl-6 / Ctrl-minus in a CSI form.
+const FallbackBinding* prefix_named_by(const TermKey& key) {
+  if (key.key != PcKey::kChar || (key.mods & kModAlt) != 0) return nullptr;
+  const std::optional<KeyStroke> stroke = bios_stroke(key);
+  if (!stroke) return nullptr;
+  for (const FallbackBinding& binding : fallback_bindings()) {
+    if (binding.action == BindingAction::kPrefix && bios_stroke(binding.key)->key_word == stroke->key_word)
+      return &binding;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(options) {}
@@ -482,6 +494,7 @@ void KeyDecoder::deliver(const Step& step, std::string_view bytes, std::vector<K
   switch (step.mark) {
     case Step::Mark::kPasteStart:
       in_paste_ = true, paste_after_cr_ = false;
+      prefixes_ = 0;
       return;
     case Step::Mark::kPasteEnd:
       in_paste_ = false;
@@ -504,18 +517,6 @@ void KeyDecoder::deliver(const Step& step, std::string_view bytes, std::vector<K
   } else if (step.key) {
     deliver_key(*step.key, events);
   }
-}
-
-// A prefix key, however the terminal sent it: the byte, or Ctrl-6 / Ctrl-minus in a CSI form.
-static const FallbackBinding* prefix_named_by(const TermKey& key) {
-  if (key.key != PcKey::kChar || (key.mods & kModAlt) != 0) return nullptr;
-  const std::optional<KeyStroke> stroke = bios_stroke(key);
-  if (!stroke) return nullptr;
-  for (const FallbackBinding& binding : fallback_bindings()) {
-    if (binding.action == BindingAction::kPrefix && bios_stroke(binding.key)->key_word == stroke->key_word)
-      return &binding;
-  }
-  return nullptr;
 }
 
 void KeyDecoder::deliver_prefix(const FallbackBinding& binding, std::vector<KeyEvent>& events) {
