@@ -298,6 +298,15 @@ TEST(KeyDecoderTest, EraseCharacterCtrlH) {
   check_table({{"\x08", {key(0x0E08)}}, {"\x7f", {key(0x0E08)}}, {"\x1e\x08", {key(0x0E7F, C)}}}, options);
 }
 
+TEST(KeyDecoderTest, PrefixWaitsForItsKeyWithoutAPause) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.feed("\x1e", 0).empty());
+  EXPECT_TRUE(decoder.prefix_pending());
+  EXPECT_EQ(decoder.pending_timeout(0), std::nullopt);
+  EXPECT_EQ(describe(decoder.feed("\r", 5000)), describe({key(0x1C0A, C)}));
+  EXPECT_FALSE(decoder.prefix_pending());
+}
+
 TEST(KeyDecoderTest, PrefixBeforeEscWaitsForThePause) {
   EXPECT_EQ(describe(decode_then_pause("\x1e\x1b")), describe({key(0x011B, C)}));
   EXPECT_EQ(describe(decode_then_pause("\x1f\x1b")), describe({key(0x011B, S)}));
