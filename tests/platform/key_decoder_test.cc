@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -326,6 +329,19 @@ TEST(KeyDecoderTest, BindingTableMatchesTheDecoder) {
     EXPECT_EQ(describe(decode_whole(typed)), describe({KeyEvent{KeyEventKind::kKey, *stroke, 0}})) << binding.typed;
     EXPECT_FALSE(binding.typed.empty());
     EXPECT_FALSE(binding.gives.empty());
+  }
+}
+
+// The user guide's table of fallback bindings is written from the binding table.
+TEST(KeyDecoderTest, UserGuideListsEveryBinding) {
+  const std::filesystem::path readme = std::filesystem::path(__FILE__).parent_path() / "../../README.md";
+  std::ifstream file(readme);
+  if (!file) GTEST_SKIP() << "no " << readme;
+  std::stringstream text;
+  text << file.rdbuf();
+  for (const FallbackBinding& binding : fallback_bindings()) {
+    const std::string row = "| " + std::string(binding.typed) + " | " + std::string(binding.gives) + " |";
+    EXPECT_NE(text.str().find(row), std::string::npos) << row;
   }
 }
 
