@@ -57,7 +57,8 @@ struct TermKey {
 };
 
 // The key word and shift state that the BIOS gives for `key`; nothing for a key the BIOS does not
-// report (Ctrl-1, Alt with keypad digits, Ctrl or Alt with a character outside the US layout).
+// report (Ctrl-1, Alt with keypad digits, Ctrl or Alt with a character outside the US layout) or a
+// character outside the PC code page.
 // Where a key word can carry only one modifier, Alt wins over Ctrl and Ctrl over Shift; the shift
 // state still shows every modifier held: kShiftLeft for Shift (also when the character, 'A' or
 // '!', implies it), kShiftCtrl, kShiftAlt; never the lock bits, which terminals do not report.
