@@ -130,6 +130,9 @@ int runtime_main(platform::Platform& platform, const ModuleDescriptor& main_modu
     failure = start_runtime(runtime, settings);
   } catch (const FatalError& end) {
     failure = end.exit_code();
+  } catch (...) {
+    runtime.exit_routines.run(runtime);
+    throw;
   }
   if (failure) {
     runtime.exit_routines.run(runtime);
