@@ -1,0 +1,35 @@
+// The file engine's state in a runtime: the registry of open files, the files written by the
+// running statement, and the collating table that key values of string components pass through.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "core/runtime.h"
+#include "files/open_file_registry.h"
+
+namespace qvx::files {
+
+class FileEngine : public RuntimeExtension {
+ public:
+  ~FileEngine() override { registry.close_all(); }
+
+  OpenFileRegistry registry;
+  // Handles written since the last flush_touched_files: every write goes through logged_write,
+  // which enters its handle here, so that the statement forces exactly these files to disk.
+  std::set<int> touched;
+  // The collating table loaded at start-up from the options file; without one bytes compare as
+  // they are.
+  std::optional<std::array<std::uint8_t, 256>> collating_table;
+  // Called once a second while a data file header shows another program's lock or unfinished
+  // transaction; the statement layer installs the break check (the Program Stop screen) here.
+  std::function<void(Runtime&)> on_header_wait;
+};
+
+// The file engine of a runtime, created on first use.
+FileEngine& file_engine(Runtime& runtime);
+
+}  // namespace qvx::files

@@ -1,0 +1,50 @@
+#include "files/file_io.h"
+
+#include <string>
+
+#include "core/fatal_error.h"
+#include "files/file_engine.h"
+
+namespace qvx::files {
+
+namespace {
+constexpr int kSharingViolationCode = 64;
+
+platform::DosFile* file_of(Runtime& runtime, int handle) {
+  OpenFileEntry* entry = file_engine(runtime).registry.find(handle);
+  return entry == nullptr ? nullptr : &entry->file;
+}
+}  // namespace
+
+void raise_io_error(Runtime& runtime, int handle, platform::DosStatus status) {
+  runtime.dos_error_code = status.error;
+  runtime.dos_extended_error = status.extended;
+  std::string line = file_engine(runtime).registry.path_of(handle);
+  if (!line.empty()) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line += " :" + std::to_string(status.extended);
+  }
+  int code = status.error;
+  if (status.extended == platform::kDosSharingViolation && runtime.error_code == 0) code = kSharingViolationCode;
+  raise_fatal_error(runtime, line, code);
+}
+
+std::size_t read_at(Runtime& runtime, int handle, std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  platform::DosFile* file = file_of(runtime, handle);
+  if (file == nullptr) raise_io_error(runtime, handle, {platform::kDosInvalidHandle, platform::kDosInvalidHandle});
+  std::size_t done = 0;
+  platform::DosStatus status = file->read_at(offset, bytes.data(), bytes.size(), done);
+  if (!status) raise_io_error(runtime, handle, status);
+  return done;
+}
+
+std::uint64_t file_size(Runtime& runtime, int handle) {
+  platform::DosFile* file = file_of(runtime, handle);
+  if (file == nullptr) raise_io_error(runtime, handle, {platform::kDosInvalidHandle, platform::kDosInvalidHandle});
+  std::uint64_t bytes = 0;
+  platform::DosStatus status = file->size(bytes);
+  if (!status) raise_io_error(runtime, handle, status);
+  return bytes;
+}
+
+}  // namespace qvx::files

@@ -1,0 +1,96 @@
+#include "files/tree_editor.h"
+
+#include <vector>
+
+#include "core/fatal_error.h"
+#include "files/key_value.h"
+#include "files/node_access.h"
+
+namespace qvx::files {
+
+std::size_t first_not_less(const KeyNode& node, std::span<const std::uint8_t> value, std::size_t from) {
+  std::size_t i = from;
+  while (i < node.count() && compare_key_values(node.value(i), value) < 0) ++i;
+  return i;
+}
+
+KeyNode TreeEditor::get(std::uint32_t n) { return get_node(runtime_, key_, n); }
+
+void TreeEditor::put(std::uint32_t n, const KeyNode& node) {
+  put_node(runtime_, key_, n, node);
+  written_.insert(n);
+}
+
+std::uint32_t TreeEditor::allocate() {
+  if (key_.nodes == UINT32_MAX) fail();
+  return ++key_.nodes;
+}
+
+void TreeEditor::fail() { raise_fatal_error(runtime_, failure_text_, failure_code_); }
+
+void TreeEditor::step(std::size_t& steps) {
+  if (++steps > key_.nodes) fail();
+}
+
+std::optional<EntryLocation> TreeEditor::find_entry(std::uint16_t level, std::span<const std::uint8_t> value,
+                                                    std::uint32_t child) {
+  std::size_t steps = 0;
+  std::uint32_t n = key_.root;
+  KeyNode node = get(n);
+  for (std::uint16_t l = 1; l < level; ++l) {
+    std::size_t i = first_not_less(node, value);
+    while (i == node.count()) {
+      if (node.next() == 0) return std::nullopt;
+      step(steps);
+      node = get(node.next());
+      i = first_not_less(node, value);
+    }
+    step(steps);
+    n = node.pointer(i);
+    node = get(n);
+  }
+  std::size_t i = first_not_less(node, value);
+  while (true) {
+    for (; i < node.count(); ++i) {
+      if (compare_key_values(node.value(i), value) > 0) return std::nullopt;
+      if (node.pointer(i) == child) return EntryLocation{n, i};
+    }
+    if (node.next() == 0) return std::nullopt;
+    step(steps);
+    n = node.next();
+    node = get(n);
+    i = 0;
+  }
+}
+
+EntryLocation TreeEditor::parent_entry(std::uint16_t child_level, std::uint32_t child,
+                                       std::span<const std::uint8_t> child_high) {
+  std::optional<EntryLocation> found = find_entry(static_cast<std::uint16_t>(child_level - 1), child_high, child);
+  if (!found) fail();
+  return *found;
+}
+
+void TreeEditor::adopt(std::uint32_t child, std::uint32_t parent) {
+  KeyNode node = get(child);
+  if (node.parent() == parent) return;
+  node.set_parent(parent);
+  put(child, node);
+}
+
+void TreeEditor::replace_high_key(std::uint16_t level, std::uint32_t node, std::span<const std::uint8_t> old_high,
+                                  std::span<const std::uint8_t> new_high) {
+  std::vector<std::uint8_t> old_value(old_high.begin(), old_high.end());
+  std::vector<std::uint8_t> new_value(new_high.begin(), new_high.end());
+  while (level > 1) {
+    EntryLocation location = parent_entry(level, node, old_value);
+    KeyNode parent = get(location.node);
+    bool was_last = location.index + 1 == parent.count();
+    parent.set_value(location.index, new_value);
+    put(location.node, parent);
+    if (!was_last) return;
+    node = location.node;
+    --level;
+  }
+}
+
+}  // namespace qvx::files

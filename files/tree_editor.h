@@ -1,0 +1,68 @@
+// The steps that the insertion and the deletion of key entries share: node access with the node
+// count as the bound of every walk, finding a node's entry in the level above by descending from the
+// root (the stored parent links are kept true but never trusted), setting a child's parent link, and
+// replacing a node's high key in its ancestors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+
+#include "core/runtime.h"
+#include "files/key_control_block.h"
+#include "files/key_node.h"
+
+namespace qvx::files {
+
+// Where an entry lies: node number and index.
+struct EntryLocation {
+  std::uint32_t node = 0;
+  std::size_t index = 0;
+};
+
+class TreeEditor {
+ public:
+  // `failure_text` and `failure_code` are the fatal error of a tree found inconsistent.
+  TreeEditor(Runtime& runtime, KeyControlBlock& key, const char* failure_text, int failure_code)
+      : runtime_(runtime), key_(key), failure_text_(failure_text), failure_code_(failure_code) {}
+
+  KeyNode get(std::uint32_t n);
+  // Writes node n and remembers it as changed by this operation.
+  void put(std::uint32_t n, const KeyNode& node);
+  // Allocates node number count + 1.
+  std::uint32_t allocate();
+  KeyNode empty_node() const { return KeyNode(key_.entry_length()); }
+  // Nodes written so far.
+  const std::set<std::uint32_t>& written() const { return written_; }
+
+  // The entry (value, child) at `level` (1 = root level), found by descending from the root by value
+  // and walking right along the level over equal values; nothing when it is not there.
+  std::optional<EntryLocation> find_entry(std::uint16_t level, std::span<const std::uint8_t> value,
+                                          std::uint32_t child);
+  // The entry for `child` (at `child_level`, with high key `child_high`) in the level above; a missing
+  // entry is the editor's fatal error. REQUIRES: child_level > 1.
+  EntryLocation parent_entry(std::uint16_t child_level, std::uint32_t child, std::span<const std::uint8_t> child_high);
+  // Makes `parent` the parent link of node `child`.
+  void adopt(std::uint32_t child, std::uint32_t parent);
+  // Node `node` at `level` changed its high key from `old_high` to `new_high`: the entry in its parent
+  // takes the new value, and so on upward while that entry was the last of its node.
+  void replace_high_key(std::uint16_t level, std::uint32_t node, std::span<const std::uint8_t> old_high,
+                        std::span<const std::uint8_t> new_high);
+  // The editor's fatal error.
+  [[noreturn]] void fail();
+  // Counts one step of a walk; more steps than nodes means a loop: the editor's fatal error.
+  void step(std::size_t& steps);
+
+ private:
+  Runtime& runtime_;
+  KeyControlBlock& key_;
+  const char* failure_text_;
+  int failure_code_;
+  std::set<std::uint32_t> written_;
+};
+
+// The first index i >= from with value(i) >= `value`, or count() when there is none.
+std::size_t first_not_less(const KeyNode& node, std::span<const std::uint8_t> value, std::size_t from = 0);
+
+}  // namespace qvx::files
