@@ -40,8 +40,8 @@ int days_in_month(int year, int month) {
 }
 
 bool is_valid_civil_date(const CivilDate& date) {
-  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 && date.month <= 12 &&
-         date.day >= 1 && date.day <= days_in_month(date.year, date.month);
+  return date.year >= kFirstYear && date.year <= kLastYear && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= days_in_month(date.year, date.month);
 }
 
 long date_from_civil(const CivilDate& date) {
@@ -54,8 +54,7 @@ std::optional<CivilDate> civil_from_date(long day_count) {
   const long z = day_count + kDayZero;
   const long era = z / 146097;
   const long day_of_era = z - era * 146097;
-  const long year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const long year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
   const long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const long month_from_march = (5 * day_of_year + 2) / 153;
   CivilDate date;

@@ -14,8 +14,8 @@ namespace qvx {
 
 class NationalTable;
 
-inline constexpr long kFirstDate = 4;       // 1 January 1801
-inline constexpr long kLastDate = 109211;   // 31 December 2099
+inline constexpr long kFirstDate = 4;      // 1 January 1801
+inline constexpr long kLastDate = 109211;  // 31 December 2099
 inline constexpr int kFirstYear = 1801;
 inline constexpr int kLastYear = 2099;
 
@@ -39,8 +39,8 @@ struct MonthNames {
 // The English names, the national table's defaults.
 inline constexpr MonthNames kEnglishMonthNames{
     {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"},
-    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
-     "November", "December"}};
+    {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
+     "December"}};
 
 // The month names of a national table, with its collating sequence once one was loaded; the views
 // stay valid while the table lives and is not replaced.

@@ -35,9 +35,7 @@ void op_center(Runtime& runtime, VariableRef text, VariableRef width) {
   runtime.stacks.push_string(own_width ? text_center(value) : text_center(value, field));
 }
 
-void op_chr(Runtime& runtime, VariableRef code) {
-  runtime.stacks.push_string(text_chr(value_as_long(runtime, code)));
-}
+void op_chr(Runtime& runtime, VariableRef code) { runtime.stacks.push_string(text_chr(value_as_long(runtime, code))); }
 
 void op_today(Runtime& runtime) { runtime.stacks.push_long(static_cast<std::int32_t>(today(runtime.platform.clock))); }
 

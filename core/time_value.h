@@ -8,8 +8,8 @@
 
 namespace qvx {
 
-inline constexpr long kFirstTime = 1;        // 00:00:00.00
-inline constexpr long kLastTime = 8640000;   // 23:59:59.99
+inline constexpr long kFirstTime = 1;       // 00:00:00.00
+inline constexpr long kLastTime = 8640000;  // 23:59:59.99
 
 struct ClockTime {
   int hours = 0;       // 0-23

@@ -32,10 +32,10 @@ std::vector<std::uint8_t> editing_picture(std::span<const std::uint8_t> picture)
 DigitLayout digit_layout(std::span<const std::uint8_t> picture);
 
 enum class ShiftResult {
-  kShifted,          // the digits moved one place left and the new one took the last integer digit
-  kIntoDecimals,     // the integer part was full: the digit went into the first decimal place and
-                     // entry goes on at the next decimal place in overwrite mode
-  kRefused,          // the integer part was full and there are no decimal places: beep
+  kShifted,       // the digits moved one place left and the new one took the last integer digit
+  kIntoDecimals,  // the integer part was full: the digit went into the first decimal place and
+                  // entry goes on at the next decimal place in overwrite mode
+  kRefused,       // the integer part was full and there are no decimal places: beep
 };
 
 // Types `digit` into `text` (the field's characters, the picture's width) in shift mode.

@@ -65,22 +65,17 @@ std::string picture_format(std::span<const std::uint8_t> picture, double value, 
   if (!picture_is_well_formed(picture)) return format_string(picture, value_text(value));
   const PictureView view(picture);
   switch (view.kind()) {
-    case PictureKind::kNumber:
-      return format_number(view, value);
-    case PictureKind::kExponent:
-      return format_exponent(view, value);
-    case PictureKind::kPattern:
-      return format_pattern(view, value);
+    case PictureKind::kNumber: return format_number(view, value);
+    case PictureKind::kExponent: return format_exponent(view, value);
+    case PictureKind::kPattern: return format_pattern(view, value);
     case PictureKind::kDate:
     case PictureKind::kTime: {
       // Day counts and time values are whole numbers; anything else is no valid date or time.
-      const long count = std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e9
-                             ? static_cast<long>(value)
-                             : -1;
+      const long count =
+          std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e9 ? static_cast<long>(value) : -1;
       return view.kind() == PictureKind::kDate ? format_date(view, count, months) : format_time(view, count);
     }
-    case PictureKind::kString:
-      break;
+    case PictureKind::kString: break;
   }
   return format_string(picture, value_text(value));
 }
@@ -108,16 +103,11 @@ std::string picture_parse(std::span<const std::uint8_t> picture, std::string_vie
   }
   switch (view.kind()) {
     case PictureKind::kNumber:
-    case PictureKind::kExponent:
-      return parse_number(view, text);
-    case PictureKind::kPattern:
-      return parse_pattern(view, text);
-    case PictureKind::kDate:
-      return parse_date(view, text, months);
-    case PictureKind::kTime:
-      return parse_time(view, text);
-    case PictureKind::kString:
-      break;
+    case PictureKind::kExponent: return parse_number(view, text);
+    case PictureKind::kPattern: return parse_pattern(view, text);
+    case PictureKind::kDate: return parse_date(view, text, months);
+    case PictureKind::kTime: return parse_time(view, text);
+    case PictureKind::kString: break;
   }
   return parse_plain_text(text);
 }

@@ -132,7 +132,9 @@ class PictureView {
   std::uint8_t code(int i) const { return bytes_[picture_field::kPositions + 2 * i + 1]; }
   int role(int i) const { return code(i) & kCodeRoleMask; }
   bool is_digit(int i) const { return role(i) == kRoleDigit || role(i) == kRoleDigitOrSign; }
-  bool is_sign(int i) const { return role(i) == kRoleSign || role(i) == kRoleSignCleared || role(i) == kRoleSignClearedToo; }
+  bool is_sign(int i) const {
+    return role(i) == kRoleSign || role(i) == kRoleSignCleared || role(i) == kRoleSignClearedToo;
+  }
   // True when the picture shows the sign of a negative number somewhere of its own: a leading or
   // trailing sign, a sign position or a digit position that may hold the sign.
   bool has_sign_position() const;

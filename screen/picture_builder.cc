@@ -16,8 +16,8 @@ struct Position {
 class PictureRecord {
  public:
   explicit PictureRecord(PictureKind kind, bool blank_when_zero) : header_(picture_field::kPositions, 0) {
-    header_[picture_field::kClass] =
-        static_cast<std::uint8_t>(static_cast<int>(kind) | kClassAlwaysSet | (blank_when_zero ? kClassBlankWhenZero : 0));
+    header_[picture_field::kClass] = static_cast<std::uint8_t>(static_cast<int>(kind) | kClassAlwaysSet |
+                                                               (blank_when_zero ? kClassBlankWhenZero : 0));
   }
 
   // Appends a position; returns its index.
@@ -80,8 +80,8 @@ std::vector<std::uint8_t> number_picture(const NumberPictureOptions& options) {
   int last_integer = -1;
   for (int i = 0; i < options.integer_digits; ++i) {
     const bool last = i == options.integer_digits - 1;
-    const std::uint8_t code = last ? kRoleDigit | kCodeAlwaysShown
-                                   : kRoleDigit | (options.blank_leading_zeros ? kCodeBlankZero : 0);
+    const std::uint8_t code =
+        last ? kRoleDigit | kCodeAlwaysShown : kRoleDigit | (options.blank_leading_zeros ? kCodeBlankZero : 0);
     last_integer = record.add(code);
     const int remaining = options.integer_digits - 1 - i;
     if (options.group_separator != '\0' && remaining > 0 && remaining % 3 == 0) {
@@ -135,9 +135,9 @@ namespace {
 // literal; 's' the separator. The first digit of each format whose first number is unpadded shows a
 // leading zero as a blank.
 std::string_view date_layout(int format) {
-  static constexpr std::string_view kLayouts[12] = {
-      "mmsddsyy",     "mmsddsyyyy", "MMM dd,yyyy", "MMMMMMMMM dd, yyyy", "ddsmmsyy", "ddsmmsyyyy",
-      "ddsMMMsyy",    "ddsMMMsyyyy", "yysmmsdd",   "yyyysmmsdd",         "yymmdd",   "yyyymmdd"};
+  static constexpr std::string_view kLayouts[12] = {"mmsddsyy", "mmsddsyyyy", "MMM dd,yyyy", "MMMMMMMMM dd, yyyy",
+                                                    "ddsmmsyy", "ddsmmsyyyy", "ddsMMMsyy",   "ddsMMMsyyyy",
+                                                    "yysmmsdd", "yyyysmmsdd", "yymmdd",      "yyyymmdd"};
   return kLayouts[format - 1];
 }
 

@@ -10,7 +10,8 @@ namespace {
 // The number's last `count` decimal digits, with leading zeros. REQUIRES: number >= 0.
 std::string zero_padded(int number, int count) {
   std::string digits(static_cast<size_t>(count), '0');
-  for (int i = count - 1; i >= 0 && number > 0; --i, number /= 10) digits[static_cast<size_t>(i)] = static_cast<char>('0' + number % 10);
+  for (int i = count - 1; i >= 0 && number > 0; --i, number /= 10)
+    digits[static_cast<size_t>(i)] = static_cast<char>('0' + number % 10);
   return digits;
 }
 
@@ -24,12 +25,16 @@ std::string date_digits(int format, const CivilDate& date) {
   switch (format) {
     case 1: return month + two_digits(date.day) + two_digits(date.year % 100);
     case 2: return month + two_digits(date.day) + four_digits(date.year);
-    case 3: case 4: case 8: return day + four_digits(date.year);
+    case 3:
+    case 4:
+    case 8: return day + four_digits(date.year);
     case 5: return day + two_digits(date.month) + two_digits(date.year % 100);
     case 6: return day + two_digits(date.month) + four_digits(date.year);
     case 7: return day + two_digits(date.year % 100);
-    case 9: case 11: return two_digits(date.year % 100) + two_digits(date.month) + two_digits(date.day);
-    case 10: case 12: return four_digits(date.year) + two_digits(date.month) + two_digits(date.day);
+    case 9:
+    case 11: return two_digits(date.year % 100) + two_digits(date.month) + two_digits(date.day);
+    case 10:
+    case 12: return four_digits(date.year) + two_digits(date.month) + two_digits(date.day);
     default: return {};
   }
 }
@@ -79,9 +84,7 @@ std::string format_time(const PictureView& picture, long time_value) {
   const bool midnight = time->hours == 0 && time->minutes == 0;
   std::string digits;
   switch (picture.format_number()) {
-    case 1:
-      digits = std::to_string(midnight ? 24 : time->hours) + two_digits(time->minutes);
-      break;
+    case 1: digits = std::to_string(midnight ? 24 : time->hours) + two_digits(time->minutes); break;
     case 2:
       for (int at : positions) text[static_cast<size_t>(at)] = '0';
       digits = two_digits(midnight ? 24 : time->hours) + two_digits(time->minutes);
@@ -99,8 +102,7 @@ std::string format_time(const PictureView& picture, long time_value) {
       digits = std::to_string(midnight && time->seconds == 0 ? 24 : time->hours) + two_digits(time->minutes) +
                two_digits(time->seconds);
       break;
-    default:
-      return text;
+    default: return text;
   }
   place_digits(text, positions, digits);
   return text;

@@ -24,10 +24,14 @@ std::vector<int> digit_positions(const PictureView& picture);
 void place_right_aligned(std::string& text, const std::vector<int>& positions, const std::string& digits);
 
 // Every position an asterisk: the text of a value that does not fit.
-inline std::string overflow_text(const PictureView& picture) { return std::string(static_cast<size_t>(picture.width()), '*'); }
+inline std::string overflow_text(const PictureView& picture) {
+  return std::string(static_cast<size_t>(picture.width()), '*');
+}
 
 // Every position a blank.
-inline std::string blank_text(const PictureView& picture) { return std::string(static_cast<size_t>(picture.width()), ' '); }
+inline std::string blank_text(const PictureView& picture) {
+  return std::string(static_cast<size_t>(picture.width()), ' ');
+}
 
 // Formatting of the numeric kinds (number, exponent number, pattern).
 std::string format_number(const PictureView& picture, double value);

@@ -48,7 +48,8 @@ int number_start(const PictureView& picture, const std::string& text, const Numb
     if (text[static_cast<size_t>(at)] != ' ') return at;
   }
   const int point = picture.index_at(picture_field::kPointIndex);
-  if (!positions.decimals.empty()) return point >= 0 ? std::min(point, positions.decimals.front()) : positions.decimals.front();
+  if (!positions.decimals.empty())
+    return point >= 0 ? std::min(point, positions.decimals.front()) : positions.decimals.front();
   return positions.integers.empty() ? picture.width() : positions.integers.back() + 1;
 }
 
@@ -65,7 +66,8 @@ std::string currency_text(const PictureView& picture) {
 bool room_for_sign(const PictureView& picture, const std::string& text, int at) {
   if (at < 0) return false;
   const char held = text[static_cast<size_t>(at)];
-  return held == ' ' || ((picture.flags() & kFlagFill) != 0 && held == static_cast<char>(picture.byte(picture_field::kFill)));
+  return held == ' ' ||
+         ((picture.flags() & kFlagFill) != 0 && held == static_cast<char>(picture.byte(picture_field::kFill)));
 }
 
 }  // namespace
@@ -81,14 +83,16 @@ std::string format_number(const PictureView& picture, double value) {
   std::string text = literal_layout(picture);
   place_integer_digits(picture, text, positions.integers, integer);
   place_right_aligned(text, positions.decimals, rounded.fraction_part(static_cast<int>(positions.decimals.size())));
-  if (!positions.decimals.empty() && !positions.integers.empty() && text[static_cast<size_t>(positions.integers.back())] == ' ') {
+  if (!positions.decimals.empty() && !positions.integers.empty() &&
+      text[static_cast<size_t>(positions.integers.back())] == ' ') {
     text[static_cast<size_t>(positions.integers.back())] = '0';  // the "0" before the decimal point
   }
   const int start = number_start(picture, text, positions);
   const std::uint8_t flags = picture.flags();
   if ((flags & kFlagFill) != 0) {
     for (int at : positions.integers) {
-      if (at < start && text[static_cast<size_t>(at)] == ' ') text[static_cast<size_t>(at)] = static_cast<char>(picture.byte(picture_field::kFill));
+      if (at < start && text[static_cast<size_t>(at)] == ' ')
+        text[static_cast<size_t>(at)] = static_cast<char>(picture.byte(picture_field::kFill));
     }
   }
 
@@ -119,7 +123,8 @@ std::string format_number(const PictureView& picture, double value) {
     }
     if (leading_sign) {
       const int at = picture.index_at(picture_field::kLeadingSignIndex);
-      if (at >= 0) text[static_cast<size_t>(at)] = negative ? static_cast<char>(picture.byte(picture_field::kLeadingSign)) : ' ';
+      if (at >= 0)
+        text[static_cast<size_t>(at)] = negative ? static_cast<char>(picture.byte(picture_field::kLeadingSign)) : ' ';
     }
     if (floating_minus) {
       if (!room_for_sign(picture, text, start - 1)) return overflow_text(picture);
@@ -128,7 +133,8 @@ std::string format_number(const PictureView& picture, double value) {
   }
   if ((flags & kFlagTrailingSign) != 0) {
     const int at = picture.index_at(picture_field::kTrailingSignIndex);
-    if (at >= 0) text[static_cast<size_t>(at)] = negative ? static_cast<char>(picture.byte(picture_field::kTrailingSign)) : ' ';
+    if (at >= 0)
+      text[static_cast<size_t>(at)] = negative ? static_cast<char>(picture.byte(picture_field::kTrailingSign)) : ' ';
   }
   return text;
 }
@@ -184,9 +190,11 @@ std::string format_exponent(const PictureView& picture, double value) {
   for (int i = mantissa_end; i < picture.width(); ++i) {
     if (picture.role(i) == kRoleExponentSign) sign_at = i;
   }
-  const std::vector<int> exponent_positions = digit_positions(picture, sign_at >= 0 ? sign_at + 1 : mantissa_end, picture.width());
+  const std::vector<int> exponent_positions =
+      digit_positions(picture, sign_at >= 0 ? sign_at + 1 : mantissa_end, picture.width());
   const std::string exponent_digits = std::to_string(std::abs(exponent));
-  if (exponent_digits.size() > exponent_positions.size() || (sign_at < 0 && exponent < 0)) return overflow_text(picture);
+  if (exponent_digits.size() > exponent_positions.size() || (sign_at < 0 && exponent < 0))
+    return overflow_text(picture);
   for (int at : exponent_positions) text[static_cast<size_t>(at)] = '0';
   place_right_aligned(text, exponent_positions, exponent_digits);
   if (sign_at >= 0) text[static_cast<size_t>(sign_at)] = exponent < 0 ? '-' : '+';

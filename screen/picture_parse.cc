@@ -17,8 +17,8 @@ bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0
 std::string number_text(bool negative, std::string integer, bool point, std::string decimals, bool trim_decimals) {
   integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
   while (trim_decimals && decimals.size() > 1 && decimals.back() == '0') decimals.pop_back();
-  const bool significant = integer.find_first_not_of('0') != std::string::npos ||
-                           decimals.find_first_not_of('0') != std::string::npos;
+  const bool significant =
+      integer.find_first_not_of('0') != std::string::npos || decimals.find_first_not_of('0') != std::string::npos;
   if (integer.empty()) integer = "0";
   std::string text = negative && significant ? "-" : "";
   text += integer;
@@ -107,32 +107,39 @@ int part(const DigitRun& run) { return static_cast<int>(run.value); }
 CivilDate read_date(int format, TextReader& reader, const MonthNames& months) {
   CivilDate date;
   switch (format) {
-    case 1: case 2:
+    case 1:
+    case 2:
       date.month = part(reader.number());
       date.day = part(reader.number());
       date.year = typed_year(reader.number());
       break;
-    case 3: case 4:
-      date.month = format == 3 ? reader.month(months.short_names, 3, months.collation) : reader.month(months.full_names, kAllLetters, months.collation);
+    case 3:
+    case 4:
+      date.month = format == 3 ? reader.month(months.short_names, 3, months.collation)
+                               : reader.month(months.full_names, kAllLetters, months.collation);
       date.day = part(reader.number());
       date.year = typed_year(reader.number());
       break;
-    case 5: case 6:
+    case 5:
+    case 6:
       date.day = part(reader.number());
       date.month = part(reader.number());
       date.year = typed_year(reader.number());
       break;
-    case 7: case 8:
+    case 7:
+    case 8:
       date.day = part(reader.number());
       date.month = reader.to_letter() ? reader.month(months.short_names, 3, months.collation) : 0;
       date.year = typed_year(reader.number());
       break;
-    case 9: case 10:
+    case 9:
+    case 10:
       date.year = typed_year(reader.number());
       date.month = part(reader.number());
       date.day = part(reader.number());
       break;
-    case 11: case 12: {
+    case 11:
+    case 12: {
       const DigitRun run = reader.number();
       const int year = static_cast<int>(run.value / 10000);
       date.year = run.digits == 0 ? 0 : run.digits <= 6 ? expand_two_digit_year(year) : year;
@@ -140,8 +147,7 @@ CivilDate read_date(int format, TextReader& reader, const MonthNames& months) {
       date.day = static_cast<int>(run.value % 100);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return date;
 }
@@ -262,8 +268,7 @@ std::string parse_time(const PictureView& picture, std::string_view text) {
       minutes = part(reader.number());
       seconds = part(reader.number());
       break;
-    default:
-      break;
+    default: break;
   }
   return std::to_string(time_from_parts(hours, minutes, seconds));
 }
