@@ -28,8 +28,10 @@ void pack_decimal(double value, std::uint8_t digits, std::uint8_t places, std::u
   char text[640];
   std::snprintf(text, sizeof text, "%+#0*.*f", digits + places + 2, int{places}, value);
   std::memset(out, 0, decimal_byte_count(digits, places));
-  if (text[0] == '-') set_nibble(out, 0, 8);
-  const char* c = text + 1;
+  // Only an infinite real is padded with blanks in front of its sign.
+  const char* c = text + std::strspn(text, " ");
+  if (*c == '-') set_nibble(out, 0, 8);
+  if (*c != '\0') ++c;
   std::size_t n = 1;
   for (int i = 0; i < digits; ++i) set_nibble(out, n++, *c == '\0' ? 0 : digit_value(*c++));
   const char* point = std::strchr(c, '.');

@@ -19,8 +19,17 @@
 #include "core/value_descriptor.h"
 #include "core/value_hooks.h"
 #include "platform/headless.h"
+#include "tests/core/scratch_directory.h"
 
 namespace qvx::testing {
+
+// Lets fatal errors raised in a test end at once: the dump goes to a scratch directory and the
+// report window's wait is answered with Enter.
+inline void quiet_fatal_errors(Runtime& runtime, const ScratchDirectory& directory) {
+  runtime.faults.dump_path = directory.file("QUORVEX.DMP");
+  runtime.faults.report_pause = false;
+  runtime.faults.key_source = [](Runtime&) { return KeyEvent{false, kKeyEnter}; };
+}
 
 // `text` cut or padded with blanks to `width`.
 inline std::string padded(std::string_view text, std::size_t width) {
@@ -104,6 +113,7 @@ class ValueTest : public ::testing::Test {
     runtime.value_hooks = std::move(owned);
     runtime.contexts.current = {&local_declarations, &local_data};
     runtime.contexts.global = {&global_declarations, &global_data};
+    quiet_fatal_errors(runtime, scratch);
   }
 
   // A screen item of `kind` (DK_SCREEN_TEXT, or DK_SCREEN_PICTURE with a picture) registered with
@@ -140,6 +150,7 @@ class ValueTest : public ::testing::Test {
     return 0;
   }
 
+  ScratchDirectory scratch;
   platform::HeadlessHost host;
   Runtime runtime{host.platform()};
   FakeValueHooks* hooks;
