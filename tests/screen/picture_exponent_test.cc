@@ -30,6 +30,15 @@ TEST(PictureExponent, NormalisesRoundsAndCarries) {
   for (const auto& c : cases) EXPECT_EQ(format(*c.picture, c.value), c.shown) << c.value;
 }
 
+TEST(PictureExponent, MantissaWithoutIntegerDigitsTakesTheSignLeftOfThePoint) {
+  const Picture fraction = exponent_picture(0, 3, 2);
+  EXPECT_EQ(format(fraction, 12345), " .123E+05");
+  EXPECT_EQ(format(fraction, -0.5), "-.500E+00");
+  EXPECT_EQ(format(fraction, 0.99951), " .100E+01");
+  EXPECT_EQ(format(fraction, 0), " .000E+00");
+  EXPECT_EQ(parse(fraction, "-.500E+00"), "-0.5E+0");
+}
+
 TEST(PictureExponent, BlanksForZeroAndForTextsThatAreNoNumber) {
   EXPECT_EQ(format(exponent_picture(1, 2, 2, true), 0), "         ");
   EXPECT_EQ(format(exponent_picture(1, 2, 2), std::numeric_limits<double>::infinity()), "         ");
