@@ -22,7 +22,7 @@ std::span<const std::uint8_t> picture_argument(Runtime& runtime, VariableRef pic
 
 }  // namespace
 
-void op_format(Runtime& runtime, VariableRef value, VariableRef picture) {
+void fn_format(Runtime& runtime, VariableRef value, VariableRef picture) {
   const std::span<const std::uint8_t> compiled = picture_argument(runtime, picture);
   ValueDescriptor source = describe_variable(runtime, value, Access::kRead);
   const MonthNames months = month_names(runtime.national_table);
@@ -39,7 +39,7 @@ void op_format(Runtime& runtime, VariableRef value, VariableRef picture) {
   runtime.stacks.push_string(text);
 }
 
-void op_deformat(Runtime& runtime, VariableRef text, VariableRef picture) {
+void fn_deformat(Runtime& runtime, VariableRef text, VariableRef picture) {
   std::span<const std::uint8_t> compiled = picture_argument(runtime, picture);
   ValueDescriptor source = describe_variable(runtime, text, Access::kRead);
   if (picture == kNoVariable && source.picture != nullptr) compiled = compiled_picture(source.picture);

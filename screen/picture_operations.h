@@ -11,12 +11,12 @@ class Runtime;
 // FORMAT(value, picture): pushes the value's text through the picture on the string stack, or an
 // empty text when `picture` names no picture. A value held through a picture is read back through
 // it first (a date variable gives its day count).
-void op_format(Runtime& runtime, VariableRef value, VariableRef picture);
+void fn_format(Runtime& runtime, VariableRef value, VariableRef picture);
 
 // DEFORMAT(text [, picture]): pushes the value read back from the text on the real stack. Without a
 // picture the text variable's own picture is used, and without one the text is read as a string
 // picture reads it. The result is a number, so that storing it into a picture string formats it
 // through that picture.
-void op_deformat(Runtime& runtime, VariableRef text, VariableRef picture = kNoVariable);
+void fn_deformat(Runtime& runtime, VariableRef text, VariableRef picture = kNoVariable);
 
 }  // namespace qvx

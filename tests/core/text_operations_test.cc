@@ -15,15 +15,15 @@ class TextOperations : public testing::ValueTest {
 
 TEST_F(TextOperations, SubTakesItsArgumentsFromVariables) {
   const VariableRef text = local.string_variable(10, "LOCATOR");
-  op_sub(runtime, text, local.long_constant(2), local.long_constant(3));
+  fn_sub(runtime, text, local.long_constant(2), local.long_constant(3));
   EXPECT_EQ(popped(), "OCA");
-  op_sub(runtime, text, local.short_constant(1));
+  fn_sub(runtime, text, local.short_constant(1));
   EXPECT_EQ(popped(), "L");
-  op_sub(runtime, text, local.long_constant(-3), local.long_constant(2));
+  fn_sub(runtime, text, local.long_constant(-3), local.long_constant(2));
   EXPECT_EQ(popped(), "  ");
-  op_sub(runtime, local.string_constant("LOCATOR"), local.long_constant(-3), local.long_constant(2));
+  fn_sub(runtime, local.string_constant("LOCATOR"), local.long_constant(-3), local.long_constant(2));
   EXPECT_EQ(popped(), "TO");
-  op_sub(runtime, text, local.long_constant(1), local.long_constant(0));
+  fn_sub(runtime, text, local.long_constant(1), local.long_constant(0));
   EXPECT_EQ(popped(), "");
 }
 
@@ -31,23 +31,23 @@ TEST_F(TextOperations, StackedArgumentsArePoppedLastFirst) {
   runtime.stacks.push_string("ABCDEF");
   runtime.stacks.push_long(2);
   runtime.stacks.push_long(3);
-  op_sub(runtime, kStringStack, kLongStack, kLongStack);
+  fn_sub(runtime, kStringStack, kLongStack, kLongStack);
   EXPECT_EQ(popped(), "BCD");
   EXPECT_TRUE(runtime.stacks.longs.empty());
   EXPECT_TRUE(runtime.stacks.strings.empty());
 }
 
 TEST_F(TextOperations, ClipCenterChr) {
-  op_clip(runtime, local.string_variable(10, "AB"));
+  fn_clip(runtime, local.string_variable(10, "AB"));
   EXPECT_EQ(popped(), "AB");
-  op_center(runtime, local.string_variable(8, "AB"));
+  fn_center(runtime, local.string_variable(8, "AB"));
   EXPECT_EQ(popped(), "   AB   ");
-  op_center(runtime, local.string_constant("AB"), local.short_constant(5));
+  fn_center(runtime, local.string_constant("AB"), local.short_constant(5));
   EXPECT_EQ(popped(), "  AB ");
-  op_chr(runtime, local.short_constant(65));
+  fn_chr(runtime, local.short_constant(65));
   EXPECT_EQ(popped(), "A");
   runtime.stacks.push_long(0x142);
-  op_chr(runtime, kLongStack);
+  fn_chr(runtime, kLongStack);
   EXPECT_EQ(popped(), "B");
 }
 
@@ -55,7 +55,7 @@ TEST_F(TextOperations, TodayPushesTheClockDate) {
   host.clock.date_time.year = 2026;
   host.clock.date_time.month = 12;
   host.clock.date_time.day = 24;
-  op_today(runtime);
+  fn_today(runtime);
   EXPECT_EQ(runtime.stacks.pop_long(), date_from_civil({2026, 12, 24}));
 }
 

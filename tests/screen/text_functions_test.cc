@@ -56,9 +56,9 @@ TEST_F(PictureOperations, FormatOfTodayThroughTheDatePicture) {
   host.clock.date_time.month = 12;
   host.clock.date_time.day = 24;
   runtime.stacks.push_long(static_cast<std::int32_t>(date_from_clock(host.clock.date_time)));
-  op_format(runtime, kLongStack, date);
+  fn_format(runtime, kLongStack, date);
   EXPECT_EQ(runtime.stacks.pop_string(), "12/24/26");
-  op_format(runtime, builder.real_constant(12.5), kNoVariable);
+  fn_format(runtime, builder.real_constant(12.5), kNoVariable);
   EXPECT_EQ(runtime.stacks.pop_string(), "");
 }
 
@@ -71,7 +71,7 @@ TEST_F(PictureOperations, FormatOfAPictureVariableReadsItsValueFirst) {
   ValueDescriptor target = describe_variable(runtime, purchase, Access::kWrite);
   convert_value(runtime, source, target);
   ASSERT_EQ(text_of(purchase), " 1/01/88");
-  op_format(runtime, purchase, long_date);
+  fn_format(runtime, purchase, long_date);
   EXPECT_EQ(runtime.stacks.pop_string(), " 1/01/1988");
 }
 
@@ -79,7 +79,7 @@ TEST_F(PictureOperations, DeformatStoredIntoAPictureStringKeepsThePictureText) {
   const VariableRef date = builder.picture(date_picture(1));
   const VariableRef key_field = builder.picture_string_variable(date);
   const VariableRef locator = builder.string_variable(8, "12/24/26");
-  op_deformat(runtime, locator, date);
+  fn_deformat(runtime, locator, date);
   ValueDescriptor source = describe_variable(runtime, kRealStack, Access::kRead);
   ValueDescriptor target = describe_variable(runtime, key_field, Access::kWrite);
   convert_value(runtime, source, target);
@@ -94,9 +94,9 @@ TEST_F(PictureOperations, DeformatUsesTheTextVariablesOwnPicture) {
   ValueDescriptor target = describe_variable(runtime, cost, Access::kWrite);
   convert_value(runtime, source, target);
   ASSERT_EQ(text_of(cost), "   0.05");
-  op_deformat(runtime, cost);
+  fn_deformat(runtime, cost);
   EXPECT_EQ(runtime.stacks.pop_real(), 0.05);
-  op_deformat(runtime, builder.string_constant("x-3.5y"));
+  fn_deformat(runtime, builder.string_constant("x-3.5y"));
   EXPECT_EQ(runtime.stacks.pop_real(), -3.5);
 }
 
@@ -104,7 +104,7 @@ TEST_F(PictureOperations, TotalsReadBackAndWriteThroughThePicture) {
   const VariableRef money = builder.picture(testing::money_picture());
   const VariableRef total = builder.picture_string_variable(money);
   for (double cost : {1200.5, 34.25, 0.05}) {
-    op_deformat(runtime, total);
+    fn_deformat(runtime, total);
     runtime.stacks.push_real(runtime.stacks.pop_real() + cost);
     ValueDescriptor source = describe_variable(runtime, kRealStack, Access::kRead);
     ValueDescriptor target = describe_variable(runtime, total, Access::kWrite);
