@@ -23,6 +23,9 @@ class EngineFixture : public ::testing::Test {
   EngineFixture() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvano-files-XXXXXX").string();
     directory_ = mkdtemp(pattern.data());
+    // Fatal errors are reported without waiting for a key, into a dump file of the test's own.
+    runtime.faults.report_pause = false;
+    runtime.faults.dump_path = path("QUORVEX.DMP");
   }
   ~EngineFixture() override {
     file_engine(runtime).registry.close_all();
@@ -56,6 +59,17 @@ class EngineFixture : public ::testing::Test {
  private:
   std::string directory_;
 };
+
+// Runs `action`, which must end in a fatal error, and returns that error's code (0 when none came).
+template <class Action>
+int fatal_code_of(Action action) {
+  try {
+    action();
+  } catch (const FatalError& error) {
+    return error.code();
+  }
+  return 0;
+}
 
 // A key of one string component of `length` bytes at offset 0.
 inline KeyDefinition string_key(std::uint16_t length, std::uint8_t flags) {
