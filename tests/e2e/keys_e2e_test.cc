@@ -212,6 +212,18 @@ TEST_F(KeyViewerTest, ScreenShowsColoursAndTheCursor) {
   EXPECT_EQ(session->format("#{keypad_flag}"), "1") << "application keypad on";
 }
 
+TEST_F(KeyViewerTest, NoColorDrawsInMonochrome) {
+  session = std::make_unique<TmuxSession>(viewer_command(), 80, 25,
+                                          std::vector<std::string>{"NO_COLOR=1"});
+  ASSERT_TRUE(session->started());
+  std::string screen;
+  ASSERT_TRUE(session->wait_for_text("Monochrome", &screen)) << screen;
+  std::string coloured = session->screen_with_colours();
+  EXPECT_NE(coloured.find("\x1b[7m Ctrl-Q ends"), std::string::npos) << "grey background: reverse";
+  EXPECT_FALSE(std::regex_search(coloured, std::regex("\x1b\\[(3|4|9|10)[0-7]m")))
+      << "no colours, only the terminal's defaults";
+}
+
 TEST_F(KeyViewerTest, ResizeRepaintsAndASmallTerminalGetsTheMessage) {
   start();
   session->resize(100, 30);
@@ -238,6 +250,35 @@ TEST_F(KeyViewerTest, TerminalIsRestoredAfterSigterm) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   expect_terminal_restored(128 + SIGTERM);
+}
+
+TEST_F(KeyViewerTest, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  // An interactive shell with job control, as a user has: the viewer runs as its foreground job.
+  session = std::make_unique<TmuxSession>("bash --norc --noprofile -i");
+  ASSERT_TRUE(session->started());
+  std::string screen;
+  ASSERT_TRUE(session->wait_for_text("bash", &screen)) << screen;
+  session->send_keys({shell_quoted(KELVANO_KEYS_PROGRAM), "Enter"});
+  ASSERT_TRUE(session->wait_for_text(keys_line(0), &screen)) << screen;
+  pid_t pid = viewer_pid(screen);
+  ASSERT_GT(pid, 0);
+
+  ASSERT_EQ(kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(session->wait_for_text("Stopped", &screen)) << screen;
+  EXPECT_TRUE(session->wait_for_format("#{alternate_on}", "0"));
+  EXPECT_EQ(session->format("#{cursor_flag}"), "1");
+  EXPECT_EQ(session->format("#{keypad_flag}"), "0");
+
+  session->send_keys({"fg", "Enter"});
+  ASSERT_TRUE(session->wait_for_format("#{alternate_on}", "1"));
+  ASSERT_TRUE(session->wait_for_text("Kelvano key viewer", &screen)) << "repainted\n" << screen;
+  session->send_keys({"C-Up"});
+  ASSERT_TRUE(session->wait_for_text(keys_line(1), &screen)) << screen;
+  EXPECT_NE(screen.find(last_key_line(KeyStroke{0x8DE0, kCtrl})), std::string::npos) << screen;
+  session->send_keys({"C-q"});
+  EXPECT_TRUE(session->wait_for_format("#{alternate_on}", "0"));
+  session->send_keys({"echo ended=$?", "Enter"});
+  ASSERT_TRUE(session->wait_for_text("ended=0", &screen)) << screen;
 }
 
 // Each way to fail on purpose (Ctrl-X with --fail=...), and the exit status the shell reports.
