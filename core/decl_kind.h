@@ -115,8 +115,8 @@ inline DeclClass decl_class(std::uint8_t kind) {
 // REQUIRES: the record's bytes that the rule reads (byte 1-3, 9) are readable.
 std::size_t declaration_record_length(const std::uint8_t* record);
 
-// The byte offsets within a record that the length rule reads, so a walk over untrusted bytes can
-// check that they are there: the rule never reads past this many bytes of the record.
+// The length rule never reads past this many leading bytes of a record (byte 9 of a key record is
+// the last it looks at), so a walk can check that they lie inside the block.
 inline constexpr std::size_t kRecordLengthProbe = 10;
 
 // Picture class kept in the low three bits of a DK_PICTURE record's byte 2; 5 is a string picture.

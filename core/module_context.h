@@ -67,9 +67,10 @@ void set_parameter_slot(const LocatedRecord& located, const ParameterSlot& slot)
 ModuleContext argument_blocks(Runtime& runtime, const ParameterSlot& slot);
 
 // For statements naming a structure: pushes the current context, then for a DK_PARAMETER switches
-// to the blocks its argument lives in and returns the argument's number there; any other number
-// (also -1) comes back unchanged. Error 25 when the caller passed nothing. The caller pops the
-// context when the statement is done.
+// to the blocks its argument lives in and returns the argument's number there (or the stack's
+// pseudo-variable for a value the caller passed on a stack); any other number (also -1) comes back
+// unchanged. Error 25 when the caller passed nothing. The caller pops the context when the
+// statement is done.
 VariableRef resolve_reference(Runtime& runtime, VariableRef ref);
 
 // The variable number of the record at `declaration`, which lies in the current or the global

@@ -62,6 +62,8 @@ TEST_F(CompareTest, AlternateCollatingSequenceMapsEveryByte) {
   EXPECT_EQ(compare_strings(runtime, "abc", "ABC"), 0);
   EXPECT_EQ(compare_strings(runtime, "abd", "ABC"), 1);
   EXPECT_EQ(compare_strings(runtime, "ab ", "AB"), 0);
+  EXPECT_EQ(compare(string_temp("Abc"), string_temp("aBC")), 0);
+  // The compiled-in table compares plain bytes, whatever its weights say.
   NationalTable plain;
   runtime.collation = &plain;
   EXPECT_EQ(compare_strings(runtime, "abc", "ABC"), 1);

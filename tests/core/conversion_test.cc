@@ -223,6 +223,21 @@ TEST_F(ConversionTest, FieldsOnTheCurrentScreenAreReadBackAndShown) {
   EXPECT_EQ(shown(picture_field), "raw     ");
 }
 
+TEST_F(ConversionTest, DamagedNumbersInABufferConvertWithoutTrapping) {
+  // A record buffer read from a damaged file: an undefined real and a decimal with a nibble above 9.
+  VariableRef real = local.real_variable();
+  VariableRef decimal = local.decimal_variable(3, 0);
+  write_u64(storage(real), 0x7FF8000000000001ull);
+  const std::uint8_t bad_digits[] = {0x01, 0xF3};
+  std::memcpy(storage(decimal), bad_digits, 2);
+  EXPECT_EQ(value_as_long(runtime, real), 0);
+  EXPECT_EQ(value_as_short(runtime, real), 0);
+  VariableRef packed = local.decimal_variable(3, 1);
+  assign(describe_variable(runtime, real, Access::kRead), packed);
+  EXPECT_EQ(read_u24(storage(packed)), 0u);  // "+nan": no digit packs as anything but 0
+  EXPECT_EQ(value_as_real(runtime, decimal), 1.0);  // "01?3": the reading stops at the damaged digit
+}
+
 TEST_F(ConversionTest, ValueFetchRoutines) {
   VariableRef real = local.real_constant(-2.7);
   VariableRef text = local.string_constant("  12.9  ");

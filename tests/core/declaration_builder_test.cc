@@ -22,10 +22,9 @@ class DeclarationBuilderTest : public ::testing::Test {
 // Walks a block by the record length rule and returns the offsets of its records.
 std::vector<std::size_t> walk(const DeclarationBlock& block) {
   std::vector<std::size_t> offsets;
-  for (std::size_t at = 0; at < block.bytes.size() && (offsets.empty() || at != 0);) {
+  for (std::size_t at = 0; at < block.bytes.size(); at = next_record_offset(block, at)) {
     offsets.push_back(at);
-    at = next_record_offset(block, at);
-    if (at == 0) break;
+    if (next_record_offset(block, at) == 0) break;
   }
   return offsets;
 }
