@@ -71,7 +71,7 @@ bool TerminalKeyboard::pump(int wait_ms) {
   }
   bool attention = false;
   if (session_ && (fds[1].revents & POLLIN)) attention = handle_wake_events();
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
     attention = read_terminal() || attention;
   } else if (decoder_.pending_timeout(monotonic_ms()) == std::optional<std::int64_t>(0)) {
     attention = take(decoder_.timeout()) || attention;

@@ -132,11 +132,12 @@ std::string TerminalPresenter::render(const ScreenBuffer& screen) {
   }
   message_shown_ = false;
   if (!shadow_valid_) {
-    // Everything outside the 80 x 25 grid stays black; the grid is drawn in full below.
+    // Nothing of the terminal's state is known any more (it may have been reset while the
+    // program was stopped). Everything outside the 80 x 25 grid stays black; the grid is drawn
+    // in full below.
+    state_ = TerminalState{};
     hide_cursor(out);
     out += monochrome_ ? "\x1b[0m\x1b[2J" : "\x1b[0;40m\x1b[2J";
-    state_.pen = -1;
-    state_.cursor_row = state_.cursor_column = -1;
   }
   render_cells(screen, out);
   shadow_valid_ = true;

@@ -349,11 +349,13 @@ TEST(Presenter, InvalidateRepaintsEverything) {
   ScreenBuffer screen;
   put_text(screen, 10, 10, "Form", 0x30);
   terminal.feed(presenter.render(screen));
-  terminal.feed("\x1b[2J");
+  terminal.feed("\x1b[2J\x1b[0 q\x1b[?25l");  // what a stop and continue leave behind
   presenter.invalidate();
   terminal.feed(presenter.render(screen));
   EXPECT_EQ(terminal.text(10, 10, 4), "Form");
   EXPECT_EQ(terminal.background(10, 10), ansi_index(3));
+  EXPECT_TRUE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.cursor_shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
 }
 
 }  // namespace
