@@ -76,13 +76,12 @@ class DosFile {
   ~DosFile();
 
   // Opens an existing file. A second open that DOS's sharing rules refuse gives access denied (5)
-  // with the extended error sharing violation (32); a directory gives 5.
-  // REQUIRES: `file` is not open.
+  // with the extended error sharing violation (32); a directory, FIFO or socket gives 5. On
+  // success `file` holds the new open (closing what it held); on failure it is left as it was.
   static DosStatus open(const std::string& path, AccessMode access, ShareMode share, DosFile& file);
   // Creates a file, or truncates an existing one, open for reading and writing with the given
   // sharing (compatibility mode by default, as DOS's create call). An existing file that the
   // sharing rules keep from this open is refused as by open() and left as it was.
-  // REQUIRES: `file` is not open.
   static DosStatus create(const std::string& path, DosFile& file,
                           ShareMode share = ShareMode::kCompatibility);
 
@@ -93,6 +92,7 @@ class DosFile {
   // The file's size in bytes.
   DosStatus size(std::uint64_t& bytes) const;
   // Reads up to `count` bytes at `offset`; `done` tells how many came (fewer at the end of the file).
+  // A character device is read and written in sequence: the offset does not apply to it.
   DosStatus read_at(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& done) const;
   // Writes `count` bytes at `offset`; a short write is disk full (39).
   DosStatus write_at(std::uint64_t offset, const void* buffer, std::size_t count);
@@ -108,7 +108,7 @@ class DosFile {
   DosStatus flush();
   // Closes the file; closing a closed file does nothing.
   void close();
-  // The POSIX descriptor, for the platform's own use (parallel flushes).
+  // The POSIX descriptor, for the platform's own use (the flush bench's whole-file-system sync).
   int descriptor() const { return fd_; }
 
  private:
