@@ -86,6 +86,8 @@ class DosFile {
                           ShareMode share = ShareMode::kCompatibility);
 
   bool is_open() const { return fd_ >= 0; }
+  // True for an open character device (a printer port, /dev/null) rather than a file on disk.
+  bool is_device() const { return fd_ >= 0 && !regular_; }
   // The access the file was opened with; reads of a write-only open and writes and truncation
   // of a read-only one are access denied (5), as in DOS.
   AccessMode access() const { return access_; }

@@ -155,6 +155,7 @@ TEST_F(FileDirectory, CreateTruncatesAnExistingFile) {
   ASSERT_TRUE(file.size(size));
   EXPECT_EQ(size, 0u);
   EXPECT_EQ(file.access(), AccessMode::kReadWrite);
+  EXPECT_FALSE(file.is_device());
 }
 
 TEST_F(FileDirectory, TruncateCutsAndExtends) {
@@ -228,6 +229,7 @@ TEST_F(FileDirectory, MovingAnOpenKeepsItsLocks) {
 TEST(DosFileDevices, AFullDeviceIsDiskFull) {
   DosFile full;
   ASSERT_TRUE(DosFile::open("/dev/full", AccessMode::kWrite, ShareMode::kDenyNone, full));
+  EXPECT_TRUE(full.is_device());
   DosStatus status = full.write_at(0, "report line\r\n", 13);
   EXPECT_EQ(status.error, kDosDiskFull);
   EXPECT_EQ(status.extended, kDosDiskFull);
