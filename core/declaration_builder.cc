@@ -68,6 +68,24 @@ std::uint32_t DeclarationBuilder::append_text(std::string_view text) {
   return append_data({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
+StoredText DeclarationBuilder::append_screen_text(std::string_view text) {
+  constexpr std::uint8_t kEscape = 0xFF;
+  std::vector<std::uint8_t> stored;
+  for (std::size_t at = 0; at < text.size();) {
+    auto c = static_cast<std::uint8_t>(text[at]);
+    std::size_t run = 1;
+    while (at + run < text.size() && run < 255 && static_cast<std::uint8_t>(text[at + run]) == c) ++run;
+    if (run >= 4 || c == kEscape) {
+      stored.insert(stored.end(), {kEscape, c, static_cast<std::uint8_t>(run)});
+    } else {
+      stored.insert(stored.end(), run, c);
+    }
+    at += run;
+  }
+  require(stored.size() <= 0xFFFF, "screen text too long");
+  return {append_data(stored), static_cast<std::uint16_t>(stored.size())};
+}
+
 std::uint32_t DeclarationBuilder::append_dimension_table(std::span<const std::uint16_t> bounds,
                                                          std::size_t element_length) {
   require(!bounds.empty() && bounds.size() <= 255, "dimension count");

@@ -19,6 +19,12 @@
 
 namespace qvx {
 
+// A screen text stored in the data block: its offset and its stored (encoded) length.
+struct StoredText {
+  std::uint32_t offset;
+  std::uint16_t length;
+};
+
 // Where a variable's data goes: a fresh area at the end of the data block (nullopt), or an offset
 // the caller chose (a field inside a record buffer, a table entry, a report section's text).
 using DataPlacement = std::optional<std::uint32_t>;
@@ -43,6 +49,10 @@ class DeclarationBuilder {
   std::uint32_t append_data(std::span<const std::uint8_t> bytes);
   // Appends text to the data block; returns its offset.
   std::uint32_t append_text(std::string_view text);
+  // Appends a screen item's constant text in its stored form: a run of four or more equal
+  // characters, and every 0xFF character, becomes the escape 0xFF, the character, the count.
+  // REQUIRES: the stored form is at most 65,535 bytes.
+  StoredText append_screen_text(std::string_view text);
   // Appends a dimension table for `bounds` (dimension 1 first) over elements of `element_length`
   // bytes laid out with dimension 1 varying fastest; returns its offset. REQUIRES: 1 <= bounds.size() <= 255.
   std::uint32_t append_dimension_table(std::span<const std::uint16_t> bounds, std::size_t element_length);

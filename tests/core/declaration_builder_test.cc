@@ -128,6 +128,28 @@ TEST_F(DeclarationBuilderTest, RawRecordsWithDataAndTheLengthGuard) {
   EXPECT_THROW(local.append_record(DK_MEMO, too_short), std::logic_error);
 }
 
+TEST_F(DeclarationBuilderTest, ScreenTextsAreStoredRunLengthEncoded) {
+  struct Case {
+    std::string text;
+    std::vector<std::uint8_t> stored;
+  };
+  const Case cases[] = {
+      {"MENU", {'M', 'E', 'N', 'U'}},
+      {"AAAB", {'A', 'A', 'A', 'B'}},
+      {"AAAAB", {0xFF, 'A', 4, 'B'}},
+      {std::string("\xC9") + std::string(20, '\xCD') + "\xBB", {0xC9, 0xFF, 0xCD, 20, 0xBB}},
+      {std::string("\xBA") + std::string(6, '\0') + "\xBA", {0xBA, 0xFF, 0x00, 6, 0xBA}},
+      {std::string(300, ' '), {0xFF, ' ', 255, 0xFF, ' ', 45}},
+      {"\xFF", {0xFF, 0xFF, 1}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    StoredText stored = local.append_screen_text(c.text);
+    ASSERT_EQ(stored.length, c.stored.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(local.data(stored.offset), local.data(stored.offset) + stored.length), c.stored);
+  }
+}
+
 TEST(DeclarationBuilder, GlobalNumbersCarryBit15) {
   DeclarationBlock declarations;
   DataBlock data;
