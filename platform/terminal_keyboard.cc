@@ -13,6 +13,7 @@
 #include "platform/terminal_session.h"
 
 namespace qvx::platform {
+
 std::int64_t monotonic_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
