@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "core/call_frame.h"
 #include "core/environment.h"
 #include "core/exit_routines.h"
 #include "core/fault_state.h"
@@ -45,6 +46,8 @@ class Runtime {
   int dos_extended_error = 0;
   // The error path: report window, dump sources, the switches of the core's windows and their hooks.
   FaultState faults;
+  // Calls: the call stack, the running module, the program's modules, the restart target.
+  CallState calls;
   // Values: the long, real, string, reference and condition stacks, the module contexts (current,
   // global, saved), the result of the last comparison, the national table whose collating sequence
   // string comparisons use (none: plain byte order), and the screen and picture services of the
