@@ -65,6 +65,7 @@ std::optional<EntryLocation> TreeEditor::find_entry(std::uint16_t level, std::sp
 
 EntryLocation TreeEditor::parent_entry(std::uint16_t child_level, std::uint32_t child,
                                        std::span<const std::uint8_t> child_high) {
+  if (child_level <= 1) fail();
   std::optional<EntryLocation> found = find_entry(static_cast<std::uint16_t>(child_level - 1), child_high, child);
   if (!found) fail();
   return *found;

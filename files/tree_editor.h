@@ -41,7 +41,7 @@ class TreeEditor {
   std::optional<EntryLocation> find_entry(std::uint16_t level, std::span<const std::uint8_t> value,
                                           std::uint32_t child);
   // The entry for `child` (at `child_level`, with high key `child_high`) in the level above; a missing
-  // entry is the editor's fatal error. REQUIRES: child_level > 1.
+  // entry, or a child said to be on the root level, is the editor's fatal error.
   EntryLocation parent_entry(std::uint16_t child_level, std::uint32_t child, std::span<const std::uint8_t> child_high);
   // Makes `parent` the parent link of node `child`.
   void adopt(std::uint32_t child, std::uint32_t parent);
