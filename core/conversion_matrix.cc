@@ -176,7 +176,8 @@ void convert_cell(Runtime& runtime, ValueDescriptor& source, ValueDescriptor& de
       store_real<D>(runtime, destination, source_real<S>(runtime, source));
     } else {
       TextRoom shown, room;
-      store_real<D>(runtime, destination, conversion::parse_real(source_numeric_text<S>(runtime, source, shown, room)));
+      std::string_view text = source_numeric_text<S>(runtime, source, shown, room);
+      store_real<D>(runtime, destination, conversion::parse_real(text));
     }
   } else if constexpr (is_integer(D)) {
     if constexpr (is_integer(S)) {
@@ -185,7 +186,8 @@ void convert_cell(Runtime& runtime, ValueDescriptor& source, ValueDescriptor& de
       store_narrowed<D>(runtime, destination, source_real<S>(runtime, source));
     } else {
       TextRoom shown, room;
-      store_integer<D>(runtime, destination, conversion::parse_long(source_numeric_text<S>(runtime, source, shown, room)));
+      std::string_view text = source_numeric_text<S>(runtime, source, shown, room);
+      store_integer<D>(runtime, destination, conversion::parse_long(text));
     }
   } else {
     TextRoom room;
@@ -195,8 +197,8 @@ void convert_cell(Runtime& runtime, ValueDescriptor& source, ValueDescriptor& de
       store_formatted<D>(runtime, destination, conversion::real_text(source_real<S>(runtime, source), room));
     } else if constexpr (is_picture(S) && is_picture(D)) {
       TextRoom shown;
-      std::string_view value = conversion::deformat(runtime, source.picture, source_chars<S>(runtime, source, shown), room);
-      store_formatted<D>(runtime, destination, value);
+      std::string_view shown_text = source_chars<S>(runtime, source, shown);
+      store_formatted<D>(runtime, destination, conversion::deformat(runtime, source.picture, shown_text, room));
     } else {
       store_text<D>(runtime, destination, source_chars<S>(runtime, source, room));
     }

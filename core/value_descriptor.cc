@@ -234,8 +234,8 @@ ValueDescriptor describe_variable(Runtime& runtime, VariableRef ref, Access acce
     case kStringStack: value.kind = VK_STRING_STACK; return value;
     case kReferenceStack: {
       ParameterSlot element = runtime.stacks.pop_reference();
-      describe_target(runtime, value, {element.declaration, element.declaration_block, element.data_block, element.data},
-                      access);
+      Target target{element.declaration, element.declaration_block, element.data_block, element.data};
+      describe_target(runtime, value, target, access);
       return value;
     }
     case kNoVariable:

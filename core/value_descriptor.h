@@ -91,7 +91,7 @@ ValueDescriptor byte_temp(std::uint8_t value);
 // A string temporary; `text` is cut to 255 characters.
 ValueDescriptor string_temp(std::string_view text);
 // An empty decimal temporary of `digits` integer digits and `places` decimal places, ready to be
-// converted into. REQUIRES: digits + places <= 2 * kDescriptorDataSize - 2.
+// converted into.
 ValueDescriptor decimal_temp(std::uint8_t digits, std::uint8_t places);
 // Empty temporaries of a kind, ready to be converted into.
 ValueDescriptor temp_of_kind(ValueKind kind);

@@ -146,7 +146,8 @@ TEST_F(DeclarationBuilderTest, ScreenTextsAreStoredRunLengthEncoded) {
   for (const Case& c : cases) {
     StoredText stored = local.append_screen_text(c.text);
     ASSERT_EQ(stored.length, c.stored.size());
-    EXPECT_EQ(std::vector<std::uint8_t>(local.data(stored.offset), local.data(stored.offset) + stored.length), c.stored);
+    const std::uint8_t* bytes = local.data(stored.offset);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + stored.length), c.stored);
   }
 }
 
