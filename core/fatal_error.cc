@@ -4,6 +4,7 @@
 
 #include "core/dump_file.h"
 #include "core/error_table.h"
+#include "core/module_context.h"
 #include "core/runtime.h"
 #include "core/version.h"
 #include "platform/dos_file.h"
@@ -39,6 +40,13 @@ std::string twelve_hour_time(int hour, int minute) {
   return buffer;
 }
 
+// Makes the outermost saved context current again, as it was before any statement switched.
+void unwind_contexts(Runtime& runtime) {
+  if (runtime.contexts.saved.empty()) return;
+  clear_contexts_to_bottom(runtime);
+  pop_context(runtime);
+}
+
 }  // namespace
 
 std::string format_fatal_report(Runtime& runtime, const std::string& message_line, int code) {
@@ -70,6 +78,7 @@ void raise_fatal_error(Runtime& runtime, const std::string& message_line, int co
   if (!faults.reporting_fatal) {
     faults.reporting_fatal = true;
     faults.fatal_in_progress = true;
+    unwind_contexts(runtime);
     const std::string report = format_fatal_report(runtime, message_line, code);
     // The dump is written before the window waits for keys, so that an end while the report is
     // on the screen cannot lose it.

@@ -6,6 +6,7 @@
 
 #include "core/error_table.h"
 #include "core/floating_point.h"
+#include "core/module_context.h"
 #include "core/runtime.h"
 #include "fault_test_host.h"
 
@@ -26,6 +27,20 @@ TEST(FatalError, CarriesLineAndCodeAndEndsWithRunTimeHalt) {
   }
   EXPECT_EQ(t.runtime.error_code, kErrorRunTimeHalt);
   EXPECT_TRUE(t.runtime.faults.fatal_in_progress);
+}
+
+TEST(FatalError, UnwindsTheContextStackToItsBottom) {
+  FaultTestHost t;
+  DeclarationBlock outer_declarations, inner_declarations;
+  DataBlock outer_data, inner_data;
+  t.runtime.contexts.current = {&outer_declarations, &outer_data};
+  push_context(t.runtime);
+  t.runtime.contexts.current = {&inner_declarations, &inner_data};
+  push_context(t.runtime);
+  push_context(t.runtime);
+  EXPECT_THROW(raise_fatal_error(t.runtime, "", 1006), FatalError);
+  EXPECT_EQ(t.runtime.contexts.current.declarations, &outer_declarations);
+  EXPECT_TRUE(t.runtime.contexts.saved.empty());
 }
 
 TEST(FatalError, ReportGoldenText) {
