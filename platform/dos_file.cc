@@ -249,19 +249,21 @@ DosStatus DosFile::lock(std::uint64_t offset, std::uint64_t length) {
   for (const LockedRange& held : locked_) {
     if (offset < held.offset + held.length && held.offset < offset + length) return kLockRefused;
   }
-  DosStatus status;
-  if (access_ != AccessMode::kRead) {
-    status = set_lock(fd_, range(F_WRLCK, offset, length));
-  } else {
-    // A read-only descriptor can only take a read lock, which would let other read-only opens
-    // in; under the sharing gate it first makes sure that no other open holds the range at all.
-    status = with_share_gate(fd_, kLockRefused, [&]() -> DosStatus {
-      if (range_held_by_other_open(fd_, offset, length)) return kLockRefused;
-      return set_lock(fd_, range(F_RDLCK, offset, length));
-    });
-  }
+  // A write lock is taken or refused in one step. A read-only descriptor can only take a read
+  // lock, which other read locks would not stop: it takes one and then steps back when any other
+  // open holds a lock in the range (racing such takers as claims race, platform/share_lock.h).
+  DosStatus status = access_ != AccessMode::kRead ? set_lock(fd_, range(F_WRLCK, offset, length))
+                                                  : retry_on_conflict(kLockRefused, [&] { return read_lock_once(offset, length); });
   if (status) locked_.push_back({offset, length});
   return status;
+}
+
+DosStatus DosFile::read_lock_once(std::uint64_t offset, std::uint64_t length) {
+  DosStatus status = set_lock(fd_, range(F_RDLCK, offset, length));
+  if (!status) return status;
+  if (!range_held_by_other_open(fd_, offset, length)) return {};
+  set_lock(fd_, range(F_UNLCK, offset, length));
+  return kLockRefused;
 }
 
 DosStatus DosFile::unlock(std::uint64_t offset, std::uint64_t length) {

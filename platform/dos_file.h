@@ -122,6 +122,8 @@ class DosFile {
   // Takes a freshly opened descriptor into `file` once its type is right and the sharing rules
   // let it in; closes it otherwise.
   static DosStatus adopt(int fd, AccessMode access, ShareMode share, DosFile& file);
+  // One try at locking a range through a read-only descriptor.
+  DosStatus read_lock_once(std::uint64_t offset, std::uint64_t length);
 
   int fd_ = -1;
   AccessMode access_ = AccessMode::kRead;

@@ -1,13 +1,13 @@
 #include "platform/share_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
+#include <chrono>
+#include <random>
 
 namespace qvx::platform {
 
@@ -136,18 +136,21 @@ bool refuses(int fd, int k, int c, pid_t pid) {
   return true;
 }
 
-DosStatus claim_under_gate(int fd, AccessMode access, ShareMode share) {
-  const pid_t pid = getpid();
-  const int c = share_class(share, access, file_is_read_only(fd));
-  for (int k = 0; k < kClassCount; ++k) {
-    if (refuses(fd, k, c, pid)) return kRefused;
-  }
+// One try: take this open's markers, then step back if any open there refuses it.
+DosStatus claim_once(int fd, int c, pid_t pid) {
   const std::uint64_t marker = kShareMarkerBase + static_cast<std::uint64_t>(c);
+  const std::uint64_t owner = owner_byte(c, pid);
   if (!hold(fd, marker)) return dos_status_from_errno(errno);
-  if (!hold(fd, owner_byte(c, pid))) {
+  if (!hold(fd, owner)) {
     DosStatus status = dos_status_from_errno(errno);
     drop(fd, marker);
     return status;
+  }
+  for (int k = 0; k < kClassCount; ++k) {
+    if (!refuses(fd, k, c, pid)) continue;
+    drop(fd, owner);
+    drop(fd, marker);
+    return kRefused;
   }
   return {};
 }
@@ -161,27 +164,19 @@ bool share_allows(ShareMode first_share, AccessMode first_access, ShareMode seco
   return answer == Y || (answer == P && same_process);
 }
 
-bool take_share_gate(int fd) {
-  // The gate is held for a few system calls only; a holder that never lets go is not one of
-  // ours, and after about five seconds the open gives up rather than hang.
-  constexpr int kAttempts = 5000;
-  const timespec pause{0, 1'000'000};
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return false;
-    nanosleep(&pause, nullptr);
-  }
-  return false;
-}
-
-void release_share_gate(int fd) {
-  while (flock(fd, LOCK_UN) != 0 && errno == EINTR) {
-  }
+void pause_before_retry(int round) {
+  // Seeded afresh from the clock and the process, so that racers part ways at once.
+  auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::minstd_rand random(static_cast<std::uint32_t>(now) ^ (static_cast<std::uint32_t>(getpid()) << 16));
+  const long window_ns = 100'000L << round;
+  const timespec pause{0, static_cast<long>(random() % static_cast<unsigned long>(window_ns))};
+  nanosleep(&pause, nullptr);
 }
 
 DosStatus claim_share(int fd, AccessMode access, ShareMode share) {
-  return with_share_gate(fd, kRefused, [&] { return claim_under_gate(fd, access, share); });
+  const pid_t pid = getpid();
+  const int c = share_class(share, access, file_is_read_only(fd));
+  return retry_on_conflict(kRefused, [&] { return claim_once(fd, c, pid); });
 }
 
 bool range_held_by_other_open(int fd, std::uint64_t start, std::uint64_t length) {

@@ -35,23 +35,26 @@ bool share_in_use(int fd);
 // Whether an open file description other than `fd`'s holds a lock in [start, start + length).
 bool range_held_by_other_open(int fd, std::uint64_t start, std::uint64_t length);
 
-// Runs `attempt` under the file's sharing gate, an exclusive flock() of `fd`'s open file
-// description that every claim holds while it checks and takes its locks, so that two opens
-// racing each other get DOS's answer for whichever comes first. Waits a bounded time for the
-// gate; when it never comes free, returns `busy` without running `attempt`.
-template <class Attempt>
-DosStatus with_share_gate(int fd, DosStatus busy, Attempt attempt);
+// Claims and locks race each other without a referee (a read-only descriptor has no exclusive
+// lock that could serve as one): an attempt first takes its own locks and only then looks for
+// locks that refuse it, so two attempts that meet can never both succeed. Both step back and try
+// again after random pauses that double every time, so that one of them comes through; an
+// attempt refused by an open that stays is refused for good after the last try (a few
+// milliseconds later).
+inline constexpr int kConflictRetries = 6;
 
-// Takes and releases the sharing gate (used by with_share_gate).
-bool take_share_gate(int fd);
-void release_share_gate(int fd);
+// Waits a random time below 0.1 ms * 2^round before the next try.
+void pause_before_retry(int round);
 
+// Runs `attempt` again while it returns `conflict`, up to kConflictRetries more times.
 template <class Attempt>
-DosStatus with_share_gate(int fd, DosStatus busy, Attempt attempt) {
-  if (!take_share_gate(fd)) return busy;
-  DosStatus status = attempt();
-  release_share_gate(fd);
-  return status;
+DosStatus retry_on_conflict(DosStatus conflict, Attempt attempt) {
+  for (int round = 0;; ++round) {
+    DosStatus status = attempt();
+    bool conflicted = status.error == conflict.error && status.extended == conflict.extended;
+    if (!conflicted || round == kConflictRetries) return status;
+    pause_before_retry(round);
+  }
 }
 
 }  // namespace qvx::platform

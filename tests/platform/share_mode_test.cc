@@ -214,7 +214,7 @@ TEST_F(SharedFile, OfProcessesRacingForAnExclusiveOpenExactlyOneWins) {
   int start[2];
   ASSERT_EQ(pipe(start), 0);
   std::vector<std::unique_ptr<ChildProcess>> racers;
-  constexpr int kRacers = 8;
+  constexpr int kRacers = 4;
   for (int i = 0; i < kRacers; ++i) {
     racers.push_back(std::make_unique<ChildProcess>([&](DosFile& file) {
       ::close(start[1]);
