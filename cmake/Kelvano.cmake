@@ -40,6 +40,6 @@ function(kelvano_tests folder)
   target_include_directories(${folder}_tests PRIVATE ${PROJECT_SOURCE_DIR})
   kelvano_warnings(${folder}_tests)
   gtest_discover_tests(${folder}_tests
-    PROPERTIES LABELS ${folder}
+    PROPERTIES LABELS ${folder} TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
