@@ -36,6 +36,10 @@ enum Answer : char {
 
 // DOS's sharing table. Rows: the open already there; columns: the new open.
 //
+// Compatibility mode is the mode of programs that know nothing of sharing: such opens coexist
+// with each other within one process, stand against the opens of other processes as deny-all
+// does, and never coexist with an open in one of the sharing modes.
+//
 // DOS looks at a compatibility-mode read open of a file that has the read-only attribute as a
 // deny-write read open (that is where DOS's own table says "succeeds if the file is read-only"
 // in the compatibility read row and column); such an open is classed as deny write before it
