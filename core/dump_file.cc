@@ -12,7 +12,9 @@ void append_to_dump(Runtime& runtime, std::string_view text) {
   platform::DosFile file;
   platform::DosStatus status = platform::DosFile::open(path, platform::AccessMode::kWrite,
                                                        platform::ShareMode::kDenyNone, file);
-  if (status.error == platform::kDosFileNotFound) status = platform::DosFile::create(path, file);
+  if (status.error == platform::kDosFileNotFound) {
+    status = platform::DosFile::create(path, file, platform::ShareMode::kDenyNone);
+  }
   if (!status) return;
   std::uint64_t end = 0;
   if (file.size(end)) file.write_at(end, text.data(), text.size());

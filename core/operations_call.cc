@@ -1,6 +1,6 @@
 #include "core/operations_call.h"
 
-#include <cstdio>
+#include <new>
 #include <string>
 
 #include "core/conversion.h"
@@ -276,7 +276,11 @@ void op_call(Runtime& runtime, std::span<const VariableRef> arguments, VariableR
   frame.caller_blocks = runtime.contexts.current;
   frame.caller_directory_word = running_directory_word(runtime);
   frame.type = type;
-  calls.frames.push_back(frame);
+  try {
+    calls.frames.push_back(frame);
+  } catch (const std::bad_alloc&) {
+    raise_fatal_error(runtime, entry.name, kErrorInsufficientMemory);
+  }
   runtime.contexts.current = ModuleContext{module.declarations, module.data};
   calls.current_module = &module;
   bind_parameters(runtime, header, arguments);
