@@ -89,8 +89,18 @@ bool cursor_visible(const ScreenBuffer& screen) {
          screen.cursor_column < kScreenColumns;
 }
 
-TerminalPresenter::TerminalPresenter(int output_fd, TerminalSize size, bool monochrome)
-    : fd_(output_fd), size_(size), monochrome_(monochrome) {}
+std::string cursor_style_sequence(int style, CursorDialect dialect) {
+  if (dialect == CursorDialect::kLinuxConsole) return style == 3 ? "\x1b[?2c" : "\x1b[?6c";
+  return "\x1b[" + std::to_string(style) + " q";
+}
+
+std::string cursor_style_reset(CursorDialect dialect) {
+  return dialect == CursorDialect::kLinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+}
+
+TerminalPresenter::TerminalPresenter(int output_fd, TerminalSize size, bool monochrome,
+                                     CursorDialect dialect)
+    : fd_(output_fd), size_(size), monochrome_(monochrome), dialect_(dialect) {}
 
 void TerminalPresenter::present(const ScreenBuffer& screen) {
   std::string bytes = render(screen);
@@ -214,7 +224,7 @@ void TerminalPresenter::render_cursor(const ScreenBuffer& screen, std::string& o
   move_to(screen.cursor_row, screen.cursor_column, out);
   int style = cursor_style(screen.cursor_shape);
   if (style != state_.style) {
-    out += "\x1b[" + std::to_string(style) + " q";
+    out += cursor_style_sequence(style, dialect_);
     state_.style = style;
   }
   if (state_.visible != 1) {

@@ -31,6 +31,18 @@ std::string too_small_message(TerminalSize size);
 // most three scan lines at the bottom of the cell is an underline, any taller one a block.
 int cursor_style(std::uint16_t cursor_shape);
 
+// How a terminal is told the cursor's shape.
+enum class CursorDialect : std::uint8_t {
+  kDecscusr,      // CSI n SP q: xterm and its kin, tmux, kitty, VTE
+  kLinuxConsole,  // CSI ? n c: the Linux console, which would show the q of the other as text
+};
+
+// The sequence that gives the cursor a DECSCUSR `style` in `dialect`.
+std::string cursor_style_sequence(int style, CursorDialect dialect);
+
+// The sequence that gives the terminal its own default cursor back.
+std::string cursor_style_reset(CursorDialect dialect);
+
 // True when a cursor shape and position leave the cursor visible: not hidden by bit 0x20 of the
 // start line, and on the screen.
 bool cursor_visible(const ScreenBuffer& screen);
@@ -43,7 +55,8 @@ class TerminalPresenter : public Display {
 
   // Draws on `output_fd` (not owned) for a terminal of `size`; `monochrome` draws attributes as
   // reverse, bold, underline and blink instead of colours.
-  TerminalPresenter(int output_fd, TerminalSize size, bool monochrome);
+  TerminalPresenter(int output_fd, TerminalSize size, bool monochrome,
+                    CursorDialect dialect = CursorDialect::kDecscusr);
 
   void present(const ScreenBuffer& screen) override;
   void present_if_stale(const ScreenBuffer& screen) override;
@@ -87,6 +100,7 @@ class TerminalPresenter : public Display {
   int fd_;
   TerminalSize size_;
   bool monochrome_;
+  CursorDialect dialect_;
   std::array<Cell, kScreenRows * kScreenColumns> shadow_{};
   bool shadow_valid_ = false;
   bool message_shown_ = false;

@@ -16,7 +16,7 @@ namespace {
 
 // Bytes that take the terminal into the session's screen and back out again.
 constexpr const char kEnterScreen[] = "\x1b[?1049h";
-constexpr const char kLeaveScreen[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr const char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};

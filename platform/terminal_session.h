@@ -31,7 +31,7 @@ enum class WakeEvent : char {
 
 struct TerminalSessionOptions {
   // Extra bytes sent after entering the alternate screen (the key protocols on) and before leaving
-  // it (the key protocols off).
+  // it (the key protocols off, the terminal's own cursor shape back).
   std::string enter_modes;
   std::string leave_modes;
   // Seconds after SIGTERM or SIGHUP before the terminal is restored even though the program has

@@ -293,6 +293,18 @@ TEST(Presenter, MonochromeDrawsWithoutColours) {
   }
 }
 
+TEST(Presenter, LinuxConsoleGetsItsOwnCursorShapes) {
+  TerminalPresenter presenter(-1, TerminalSize{80, 25}, false, CursorDialect::kLinuxConsole);
+  ScreenBuffer screen;
+  std::string normal = presenter.render(screen);
+  EXPECT_NE(normal.find("\x1b[?2c"), std::string::npos);
+  EXPECT_EQ(normal.find(" q"), std::string::npos) << "no DECSCUSR, whose q the console would show";
+  screen.cursor_shape = kCursorInsert;
+  EXPECT_EQ(presenter.render(screen), "\x1b[?6c");
+  EXPECT_EQ(cursor_style_reset(CursorDialect::kLinuxConsole), "\x1b[?0c");
+  EXPECT_EQ(cursor_style_reset(CursorDialect::kDecscusr), "\x1b[0 q");
+}
+
 TEST(Presenter, NoColorConvention) {
   EXPECT_FALSE(no_color_requested(nullptr));
   EXPECT_FALSE(no_color_requested(""));

@@ -19,7 +19,7 @@ namespace qvx::platform {
 namespace {
 
 constexpr char kEnter[] = "\x1b[?1049h<on>";
-constexpr char kLeave[] = "<off>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr char kLeave[] = "<off>\x1b[0m\x1b[?25h\x1b[?1049l";
 
 TerminalSessionOptions test_options() {
   TerminalSessionOptions options;
