@@ -111,7 +111,8 @@ CriticalAnswer critical_error_handler(Runtime& runtime, const CriticalErrorRepor
   while (chosen == nullptr) {
     const KeyEvent key = wait_key_or_break(runtime);
     if (key.break_request) continue;  // Ctrl-Break is not polled while the window is up
-    const int code = upper_case_key(key.code);
+    // Without a keyboard nobody can correct the error: the program ends as with Abort.
+    const int code = key.keyboard_gone ? static_cast<unsigned char>(letters.at(0)) : upper_case_key(key.code);
     bool known = false;
     for (const Choice& choice : choices) {
       if (code != static_cast<unsigned char>(choice.letter)) continue;

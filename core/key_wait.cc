@@ -9,14 +9,19 @@ KeyEvent wait_key_or_break(Runtime& runtime) {
   platform::Platform& platform = runtime.platform;
   if (runtime.faults.key_source) return runtime.faults.key_source(runtime);
   platform.display.present(platform.screen);
-  for (;;) {
+  for (int empty_reads = 0; empty_reads < kKeyboardGoneAfter;) {
     if (platform.requests.end_signal.load() != 0) throw ProgramEnd(runtime.error_code, 255);
     if (platform.requests.break_request.exchange(false)) return KeyEvent{true, 0};
     std::optional<platform::KeyStroke> key = platform.keyboard.read_key(-1);
-    if (!key) continue;
+    if (!key) {
+      ++empty_reads;
+      continue;
+    }
+    empty_reads = 0;
     const int code = core_key_code(*key);
     if (code != 0) return KeyEvent{false, code};
   }
+  return KeyEvent{false, 0, true};
 }
 
 int core_key_code(platform::KeyStroke key) {

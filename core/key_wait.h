@@ -28,11 +28,17 @@ enum CoreKeyCode : int {
   kKeyUnlisted = 0xFFFF,
 };
 
-// What a wait ended with: a key code, or a break request (the key code is then 0).
+// What a wait ended with: a key code, a break request, or a keyboard that delivers nothing any
+// more (input closed); the key code is then 0.
 struct KeyEvent {
   bool break_request = false;
   int code = 0;
+  bool keyboard_gone = false;
 };
+
+// Empty returns of the keyboard's endless wait in a row (with no request pending) after which the
+// keyboard counts as gone: far more than the wake-ups a terminal's resizes can cause.
+inline constexpr int kKeyboardGoneAfter = 100000;
 
 // The key source the screen engine installs: waits for a key (presenting the screen first) and
 // returns its translated code, or a break request when Ctrl-Break ended the wait. It does not poll
@@ -40,7 +46,8 @@ struct KeyEvent {
 using KeySource = std::function<KeyEvent(Runtime&)>;
 
 // Waits for a key or a break request through the installed key source, or the platform keyboard.
-// A termination signal received while waiting ends the program (ProgramEnd, exit code 255).
+// A termination signal received while waiting ends the program (ProgramEnd, exit code 255). A
+// keyboard that keeps returning nothing is reported as gone instead of being waited on for ever.
 KeyEvent wait_key_or_break(Runtime& runtime);
 
 // The core's own translation of a BIOS key word and shift state into a key code: characters,

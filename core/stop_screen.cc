@@ -57,7 +57,8 @@ void show_stop_screen(Runtime& runtime, std::string_view message) {
       under.restore(screen);
       end_program(runtime, kErrorControlBreakAbort, 0);
     }
-    if (continues(key.code)) break;
+    // Without a keyboard nobody can choose: the program goes on, as with Enter.
+    if (continues(key.code) || key.keyboard_gone) break;
     runtime.platform.display.beep();
   }
   under.restore(screen);

@@ -149,5 +149,12 @@ TEST(CriticalError, ErrorNumbersOfDosErrors) {
   EXPECT_EQ(critical_error_number(5), 12);
 }
 
+TEST(CriticalError, AKeyboardThatDeliversNothingAborts) {
+  FaultTestHost t;
+  t.use_platform_keyboard();
+  EXPECT_THROW(critical_printer_error(t.runtime), ProgramEnd);
+  EXPECT_EQ(t.runtime.error_code, kErrorCriticalAbort);
+}
+
 }  // namespace
 }  // namespace qvx

@@ -113,5 +113,13 @@ TEST(ReportWindow, PauseReadsThePlatformKeyboardWithoutAKeySource) {
   EXPECT_GE(t.host.display.presents, 1);
 }
 
+TEST(ReportWindowWithoutKeyboard, APauseWithNoKeyToComeGoesOn) {
+  FaultTestHost t;
+  t.use_platform_keyboard();
+  ReportWindow window;
+  window.write(t.runtime, numbered_lines(9));
+  EXPECT_EQ(window.text_lines()[6], padded("LINE 9"));
+}
+
 }  // namespace
 }  // namespace qvx

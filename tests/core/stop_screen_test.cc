@@ -142,5 +142,12 @@ TEST(KeyWait, CoreKeyTranslation) {
   EXPECT_EQ(upper_case_key(kKeyEsc), kKeyEsc);
 }
 
+TEST(StopScreen, AKeyboardThatDeliversNothingLetsTheProgramGoOn) {
+  FaultTestHost t;
+  t.use_platform_keyboard();
+  show_stop_screen(t.runtime, "STOP");
+  EXPECT_EQ(t.runtime.error_code, 0);
+}
+
 }  // namespace
 }  // namespace qvx
