@@ -4,7 +4,8 @@
 // program the end-to-end tests drive. Ctrl-Q ends it.
 //
 // A hidden option makes Ctrl-X fail on purpose, so that the tests can see the terminal restored
-// after each kind of failure: --fail=fatal (a fatal error), --fail=segv (SIGSEGV), --fail=abort.
+// after each kind of failure: --fail=fatal (a fatal error), --fail=segv (SIGSEGV), --fail=abort,
+// --fail=hang (stops looking at keys and signals, as a program stuck in long work would).
 #include <signal.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ constexpr std::uint16_t kCtrlX = 0x2D18;
 constexpr std::uint16_t kInsert = 0x52E0;
 constexpr std::size_t kHistoryRows = 14;
 
-enum class Failure { kNone, kFatal, kSegv, kAbort };
+enum class Failure { kNone, kFatal, kSegv, kAbort, kHang };
 
 std::string hex(unsigned value, int digits) {
   char text[16];
@@ -85,6 +86,10 @@ class KeyViewer {
         break;
       case Failure::kAbort:
         std::abort();
+      case Failure::kHang:
+        put(5, 40, "Not answering", 0x4F);
+        host_.display().present(host_.screen);
+        for (;;) ::pause();
       case Failure::kNone:
         break;
     }
@@ -145,6 +150,7 @@ bool parse_failure(const char* argument, Failure& failure) {
   if (std::strcmp(argument, "--fail=fatal") == 0) failure = Failure::kFatal;
   else if (std::strcmp(argument, "--fail=segv") == 0) failure = Failure::kSegv;
   else if (std::strcmp(argument, "--fail=abort") == 0) failure = Failure::kAbort;
+  else if (std::strcmp(argument, "--fail=hang") == 0) failure = Failure::kHang;
   else return false;
   return true;
 }

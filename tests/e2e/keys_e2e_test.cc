@@ -244,10 +244,28 @@ TEST_F(KeyViewerTest, CtrlQEndsAndRestores) {
   expect_terminal_restored(0);
 }
 
-TEST_F(KeyViewerTest, TerminalIsRestoredAfterSigterm) {
-  start();
+TEST_F(KeyViewerTest, EndSignalsEndThroughTheExitPathAndRestore) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    start();
+    pid_t pid = viewer_pid(session->screen());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signal_number), 0);
+    expect_terminal_restored(128 + signal_number);
+  }
+}
+
+TEST_F(KeyViewerTest, StuckProgramGetsTheTerminalRestoredAndASecondSignalEndsIt) {
+  start("--fail=hang");
   pid_t pid = viewer_pid(session->screen());
   ASSERT_GT(pid, 0);
+  session->send_keys({"C-x"});
+  std::string screen;
+  ASSERT_TRUE(session->wait_for_text("Not answering", &screen)) << screen;
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(session->wait_for_format("#{alternate_on}", "0")) << "restored after a moment";
+  EXPECT_EQ(session->format("#{cursor_flag}"), "1");
+  EXPECT_EQ(session->screen().find("exit="), std::string::npos) << "the program still runs";
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   expect_terminal_restored(128 + SIGTERM);
 }
