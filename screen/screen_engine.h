@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/runtime.h"
+#include "screen/accept_state.h"
 #include "screen/screen_context.h"
 
 namespace qvx::screen {
@@ -20,6 +21,7 @@ struct Area {
   int column = 1;
   int height = 0;
   int width = 0;
+  friend bool operator==(const Area&, const Area&) = default;
 };
 
 // The COLOR statement's override: while `active`, every item, field and statement paints in
@@ -53,6 +55,8 @@ class ScreenEngine : public RuntimeExtension {
   std::uint16_t keycode = 0;
   // The help topic the help key shows (blank: none).
   std::string help_topic;
+  // The keyboard and field entry: exit keys, insert mode, beeps, CHOICE(), the blanker.
+  EntryState entry;
 };
 
 // The runtime's screen engine, created on first use.

@@ -46,6 +46,14 @@ void field_load(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int 
 // Sets the field's variable from its screen value at `index`. Nothing for a field without a variable.
 void field_store(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int index);
 
+// The FieldEntry of the field item `item` (reference `item_ref`) of an opening screen: its screen value
+// descriptor (kind, width, colour, picture, position of index 1) and blank values at every index.
+FieldEntry build_field_entry(Runtime& runtime, const ScreenContext& screen, VariableRef item_ref,
+                             std::uint8_t* item);
+
+// The field of the screen whose item is `item`, or null.
+FieldEntry* field_of_item(ScreenContext& screen, const std::uint8_t* item);
+
 // The number of a field in the screen's list (1-based). REQUIRES: `field` is one of the screen's fields.
 int field_number_of(const ScreenContext& screen, const FieldEntry& field);
 
