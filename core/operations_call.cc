@@ -356,6 +356,7 @@ bool prepare_restart(Runtime& runtime) {
   runtime.contexts.saved.clear();
   calls.frames.clear();
   calls.ended = false;
+  runtime.faults.fatal_in_progress = false;
   runtime.platform.screen.cursor_shape = platform::kCursorNormal;
   return true;
 }

@@ -372,7 +372,9 @@ TEST_F(OperationsCallTest, RestartActsOnceAndResetsTheTarget) {
   runtime.stacks.push_long(1);
   runtime.stacks.push_condition(1);
   runtime.platform.screen.cursor_shape = platform::kCursorHidden;
+  EXPECT_EQ(fatal([&] { raise_fatal_error(runtime, "", 35); }).first, 35);
   EXPECT_TRUE(prepare_restart(runtime));
+  EXPECT_FALSE(runtime.faults.fatal_in_progress);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(main_procedure_entry(runtime), entries[2]);
   EXPECT_EQ(runtime.contexts.current.declarations, &target.declarations);
