@@ -33,7 +33,7 @@ MachineDescription describe_this_machine() {
 }
 
 std::string format_open_file_line(int number, const OpenFileLine& file) {
-  std::string line = format("%3d: %02X %4.4s %c%c%c %-.78s", number, static_cast<unsigned>(file.handle & 0xFF),
+  std::string line = format("%3d: %02X %4.4s %c%c%c %-.78s", number, static_cast<unsigned>(file.handle),
                             file.type.c_str(), file.state, file.pending, file.read_only,
                             file.name.c_str());
   line[3] = '|';

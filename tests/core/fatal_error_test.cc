@@ -157,6 +157,21 @@ TEST(FatalError, AppendsReportAndDiagnosticsToTheDump) {
   EXPECT_EQ(t.dump(), first + second);
 }
 
+TEST(Diagnostics, OpenFileLines) {
+  const struct {
+    OpenFileLine file;
+    std::string line;
+  } cases[] = {
+      {{5, "FILE", 'O', 'L', 'R', "RADIO.DAT"}, "  1| 05 FILE OLR RADIO.DAT\r\n"},
+      {{7, "MEMO", ' ', ' ', ' ', "REPAIRS.MEM"}, "  1| 07 MEMO     REPAIRS.MEM\r\n"},
+      {{12, "RPT", ' ', ' ', ' ', ""}, "  1| 0C  RPT\r\n"},
+      {{300, "DOS", ' ', ' ', ' ', "LONGER"}, "  1| 12C  DOS     LONGER\r\n"},
+      {{3, "OTHRX", ' ', ' ', ' ', std::string(90, 'N')}, "  1| 03 OTHR     " + std::string(78, 'N') + "\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_open_file_line(1, c.file), c.line);
+  EXPECT_EQ(format_open_file_line(12, {1, "KEY", ' ', ' ', ' ', "A.K01"}), " 12| 01  KEY     A.K01\r\n");
+}
+
 TEST(FatalError, UnwritableDumpIsIgnoredAndTheReportStillShown) {
   FaultTestHost t;
   t.runtime.faults.dump_path = "/nonexistent-directory/QUORVEX.DMP";
