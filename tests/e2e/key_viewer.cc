@@ -14,8 +14,11 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/fatal_error.h"
+#include "platform/key_bindings.h"
 #include "platform/posix_platform.h"
 
 namespace kelvano {
@@ -39,19 +42,68 @@ std::string hex(unsigned value, int digits) {
   return text;
 }
 
-std::string shift_names(std::uint8_t shift_state) {
-  std::string names;
-  if (shift_state & (qvx::platform::kShiftLeft | qvx::platform::kShiftRight)) names += " Shift";
-  if (shift_state & qvx::platform::kShiftCtrl) names += " Ctrl";
-  if (shift_state & qvx::platform::kShiftAlt) names += " Alt";
-  return names;
-}
+// The names of the keys a PC keyboard has, found by asking the key table for every key with every
+// combination of modifiers, so that the viewer can say "Ctrl-Enter" beside 1C0A.
+class KeyNames {
+ public:
+  KeyNames() {
+    using qvx::platform::PcKey;
+    const std::pair<PcKey, const char*> keys[] = {
+        {PcKey::kEsc, "Esc"},          {PcKey::kEnter, "Enter"},
+        {PcKey::kBackspace, "Backspace"}, {PcKey::kTab, "Tab"},
+        {PcKey::kInsert, "Insert"},    {PcKey::kDelete, "Delete"},
+        {PcKey::kHome, "Home"},        {PcKey::kEnd, "End"},
+        {PcKey::kPageUp, "PgUp"},      {PcKey::kPageDown, "PgDn"},
+        {PcKey::kUp, "Up"},            {PcKey::kDown, "Down"},
+        {PcKey::kLeft, "Left"},        {PcKey::kRight, "Right"},
+        {PcKey::kKeypadEnter, "Keypad Enter"}, {PcKey::kKeypadStar, "Keypad *"},
+        {PcKey::kKeypadMinus, "Keypad -"},     {PcKey::kKeypadPlus, "Keypad +"},
+        {PcKey::kKeypadSlash, "Keypad /"},     {PcKey::kPrintScreen, "PrtSc"},
+    };
+    for (const auto& [key, name] : keys) add_all_modifiers({key, 0, 0}, name);
+    for (char32_t digit : U"0123456789.") {
+      if (digit != 0) add_all_modifiers({PcKey::kKeypadDigit, digit, 0}, "Keypad " + utf8(digit));
+    }
+    for (char32_t number = 1; number <= 12; ++number) {
+      add_all_modifiers({PcKey::kFunction, number, 0}, "F" + std::to_string(number));
+    }
+    for (char32_t c = 0x20; c < 0x7F; ++c) {
+      add_all_modifiers({PcKey::kChar, c, 0}, c == ' ' ? "Space" : utf8(c));
+    }
+  }
 
-// One key as the viewer lists it: "word 1C0A  scan 1C  char 0A  shift 04 Ctrl".
-std::string describe(const KeyStroke& key) {
+  // The name of the key that gives `key`, or an empty text.
+  std::string name_of(const KeyStroke& key) const {
+    for (const auto& [stroke, name] : names_) {
+      if (stroke == key) return name;
+    }
+    return "";
+  }
+
+ private:
+  static std::string utf8(char32_t c) { return std::string(1, static_cast<char>(c)); }
+
+  void add_all_modifiers(qvx::platform::TermKey key, const std::string& name) {
+    for (std::uint8_t mods = 0; mods < 8; ++mods) {
+      key.mods = mods;
+      std::optional<KeyStroke> stroke = qvx::platform::bios_stroke(key);
+      if (!stroke || !name_of(*stroke).empty()) continue;
+      std::string prefix;
+      if (mods & qvx::platform::kModCtrl) prefix += "Ctrl-";
+      if (mods & qvx::platform::kModAlt) prefix += "Alt-";
+      if (mods & qvx::platform::kModShift) prefix += "Shift-";
+      names_.emplace_back(*stroke, prefix + name);
+    }
+  }
+
+  std::vector<std::pair<KeyStroke, std::string>> names_;
+};
+
+// One key as the viewer lists it: "word 1C0A  scan 1C  char 0A  shift 04  Ctrl-Enter".
+std::string describe(const KeyStroke& key, const KeyNames& names) {
   return "word " + hex(key.key_word, 4) + "  scan " + hex(key.key_word >> 8, 2) + "  char " +
-         hex(key.key_word & 0xFF, 2) + "  shift " + hex(key.shift_state, 2) +
-         shift_names(key.shift_state);
+         hex(key.key_word & 0xFF, 2) + "  shift " + hex(key.shift_state, 2) + "  " +
+         names.name_of(key);
 }
 
 class KeyViewer {
@@ -112,7 +164,7 @@ class KeyViewer {
     fill_row(0, 0x1F);
     put(0, 1, "Kelvano key viewer", 0x1F);
     put(2, 1, "Press keys to see what the program receives. Insert changes the cursor.", 0x07);
-    std::string last = history_.empty() ? "none" : describe(history_.front());
+    std::string last = history_.empty() ? "none" : describe(history_.front(), names_);
     put(4, 1, "Last key  " + last, 0x0E);
     put(5, 1, "Keys " + std::to_string(keys_) + "  Breaks " + std::to_string(breaks_), 0x07);
     qvx::platform::TerminalSize size = host_.display().size();
@@ -125,9 +177,9 @@ class KeyViewer {
     put(8, 1, "Newest first", 0x0B);
     int row = 9;
     for (const KeyStroke& key : history_) {
-      put(row, 3, describe(key), 0x07);
+      put(row, 3, describe(key, names_), 0x07);
       // The character as the screen shows it, from the code page.
-      screen.at(row, 60) = Cell{static_cast<std::uint8_t>(key.key_word & 0xFF), 0x0F};
+      screen.at(row, 70) = Cell{static_cast<std::uint8_t>(key.key_word & 0xFF), 0x0F};
       ++row;
     }
     fill_row(24, 0x70);
@@ -140,6 +192,7 @@ class KeyViewer {
 
   PosixHost& host_;
   Failure failure_;
+  KeyNames names_;
   std::deque<KeyStroke> history_;
   int keys_ = 0;
   int breaks_ = 0;
