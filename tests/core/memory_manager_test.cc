@@ -336,6 +336,17 @@ TEST_F(MemoryManagerTest, WithoutMakeRoomAShortageAnswersNoHandle) {
   EXPECT_EQ(figures.heap.total, 0u);
 }
 
+TEST_F(MemoryManagerTest, EmptyBlockHoldsNothing) {
+  prepare({{"QVXVM1", swap_setting("8")}});
+  VmHandle empty = manager.vm_alloc(0, 0);
+  ASSERT_NE(empty, kNoVmHandle);
+  EXPECT_TRUE(manager.area(1).used_extents().empty());
+  std::uint8_t byte = 7;
+  EXPECT_EQ(manager.vm_read(empty, 0, 1, &byte), 0);
+  EXPECT_EQ(manager.vm_write(empty, 0, 1, &byte), 0);
+  manager.vm_free(empty);
+}
+
 TEST_F(MemoryManagerTest, StatisticsAddUpAllStores) {
   prepare({{"QVXVM0", swap_setting("8", ",M")}, {"QVXVM1", swap_setting("16")}});
   manager.set_heap_limit(5000);
