@@ -82,6 +82,7 @@ int item_width(Runtime& runtime, const ScreenContext& screen, const std::uint8_t
     case DK_SCREEN: return header_width(item) == 0 ? platform::kScreenColumns : header_width(item);
     case DK_AREA: return area_width(item);
     case DK_REPEAT: return 0;
+    case DK_TEXT_FIELD: return field_width(item);
     case DK_SCREEN_TEXT:
       if (!item_has_text(item)) return screen_text_width(item);
       [[fallthrough]];

@@ -23,7 +23,8 @@ int repeat_count(Runtime& runtime, const ScreenContext& screen, const std::uint8
 // range: 1), with the item's height and width. Rows and columns are clamped to the screen.
 Area item_area(Runtime& runtime, const ScreenContext& screen, const std::uint8_t* item, int index);
 
-// Width and height of an item as ROWS and COLS answer them (a field: of its screen value).
+// Width and height of an item as ROWS and COLS answer them (a field: of its screen value; a text
+// field or list point field: its designed rectangle).
 int item_width(Runtime& runtime, const ScreenContext& screen, const std::uint8_t* item);
 int item_height(Runtime& runtime, const ScreenContext& screen, const std::uint8_t* item);
 

@@ -24,6 +24,10 @@ namespace qvx::testing {
 class ScreenTest : public ::testing::Test {
  protected:
   ScreenTest() {
+    // Open screens point into the blocks, which never move while a program runs; tests that add
+    // constants after an OPEN rely on the room reserved here.
+    declarations.bytes.reserve(1 << 16);
+    data.bytes.reserve(1 << 16);
     runtime.contexts.global = ModuleContext{&global_declarations, &global_data};
     runtime.contexts.current = ModuleContext{&declarations, &data};
     runtime.faults.dump_path = scratch.file("QUORVEX.DMP");
