@@ -11,7 +11,8 @@ namespace {
 enum class Sign { kPlus, kMinus };
 
 template <class Number>
-Number converted(Runtime& runtime, ValueDescriptor& value, ValueKind temp_kind, Number (*read)(const ValueDescriptor&)) {
+Number converted(Runtime& runtime, ValueDescriptor& value, ValueKind temp_kind,
+                 Number (*read)(const ValueDescriptor&)) {
   ValueDescriptor temp = temp_of_kind(temp_kind);
   convert_value(runtime, value, temp);
   return read(temp);

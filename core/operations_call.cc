@@ -323,9 +323,10 @@ void op_return(Runtime& runtime, int flag, int value) {
   runtime.stacks.reals.drop(frame.stacked_reals);
   runtime.stacks.strings.drop(frame.stacked_strings);
   if (!delivers) return;
-  ValueDescriptor stack = describe_variable(
-      runtime, frame.type == CALL_LONG_FUNCTION ? kLongStack : frame.type == CALL_REAL_FUNCTION ? kRealStack : kStringStack,
-      Access::kWrite);
+  const VariableRef stack_ref = frame.type == CALL_LONG_FUNCTION   ? kLongStack
+                                : frame.type == CALL_REAL_FUNCTION ? kRealStack
+                                                                   : kStringStack;
+  ValueDescriptor stack = describe_variable(runtime, stack_ref, Access::kWrite);
   convert_value(runtime, delivered, stack);
 }
 

@@ -199,7 +199,8 @@ TEST_F(OperationsCallTest, ParameterErrorsAndTheirExtraLines) {
   const VariableRef number = local.long_variable();
   const VariableRef picture = local.picture(testing::number_picture(4));
   using Fatal = std::pair<int, std::string>;
-  EXPECT_EQ(fatal([&] { call(1, {number, file, number}); }), Fatal(kErrorIncorrectParameterCount, "2 DEFINED - 3 PASSED"));
+  EXPECT_EQ(fatal([&] { call(1, {number, file, number}); }),
+            Fatal(kErrorIncorrectParameterCount, "2 DEFINED - 3 PASSED"));
   EXPECT_EQ(fatal([&] { call(1, {file, file}); }), Fatal(kErrorParameterExpected, "PARAMETER 1"));
   EXPECT_EQ(fatal([&] { call(1, {number, key}); }), Fatal(kErrorParameterTypeMismatch, "PARAMETER 2"));
   EXPECT_EQ(fatal([&] { call(1, {number, number}); }), Fatal(kErrorParameterTypeMismatch, "PARAMETER 2"));
@@ -345,7 +346,8 @@ TEST_F(OperationsCallTest, StopShowsTheReasonInQuotes) {
   runtime.faults.key_source = [&](Runtime& r) {
     std::string row;
     for (int c = 17; c < 63; ++c) row += static_cast<char>(r.platform.screen.at(12, c).character);
-    messages.push_back(row.substr(row.find_first_not_of(' '), row.find_last_not_of(' ') - row.find_first_not_of(' ') + 1));
+    const std::size_t first = row.find_first_not_of(' ');
+    messages.push_back(row.substr(first, row.find_last_not_of(' ') - first + 1));
     return KeyEvent{false, kKeyEnter};
   };
   op_stop(runtime, kNoVariable);
