@@ -100,6 +100,9 @@ int load_key_file(Runtime& runtime, KeyControlBlock& key) {
   KeyFileHeader header = decode_key_file_header(bytes);
   if (header.entry_length != key.entry_length()) return kDataFileDoesNotMatch;
   if (!is_usable_key_file_header(header)) return kInvalidKeyFile;
+  // Every node up to the node count lies in the file (nodes are never taken back): a larger count
+  // is damage, and it would let walks bounded by it run far too long.
+  if (file_size(runtime, key.handle) < (std::uint64_t{header.nodes} + 1) * kKeyNodeSize) return kInvalidKeyFile;
   key.root = header.root;
   key.entries = header.entries;
   key.nodes = header.nodes;

@@ -53,7 +53,8 @@ platform::DosStatus create_key_file(const std::string& path, const KeyDefinition
 
 // Reads the key file header of the open key (key.handle) into its control block and the root node
 // into the root copy, with the node cache emptied and the insert hint cleared. Returns 0, 38 for a
-// short or unusable header, or 27 when the entry length is not the key length + 4.
+// short or unusable header or a node count beyond the file's end, or 27 when the entry length is not
+// the key length + 4.
 int load_key_file(Runtime& runtime, KeyControlBlock& key);
 
 // Writes the key file header from the control block through the logged-write path.

@@ -118,7 +118,8 @@ TEST_P(KeyHeaderDamage, IsRefusedWhenTheKeyIsLoaded) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, KeyHeaderDamage,
     ::testing::Values(HeaderCase{"RootZero", 0, {0, 0, 0, 0}, 38}, HeaderCase{"RootBeyond", 0, {99, 0, 0, 0}, 38},
-                      HeaderCase{"NodesZero", 8, {0, 0, 0, 0}, 38}, HeaderCase{"LastLeafBeyond", 12, {99, 0, 0, 0}, 38},
+                      HeaderCase{"NodesZero", 8, {0, 0, 0, 0}, 38},
+                      HeaderCase{"NodesBeyondTheFile", 8, {0, 0, 0, 0x58}, 38}, HeaderCase{"LastLeafBeyond", 12, {99, 0, 0, 0}, 38},
                       HeaderCase{"MaximumWrong", 29, {40}, 38}, HeaderCase{"EntryLength", 31, {15, 0}, 27},
                       HeaderCase{"LevelsZero", 33, {0, 0}, 38}, HeaderCase{"LevelsHuge", 33, {0xFF, 0xFF}, 38}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
