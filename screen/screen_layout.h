@@ -52,6 +52,9 @@ inline constexpr std::uint8_t kItemHasText = 0x20;
 inline constexpr std::uint8_t kItemSelectReverse = 0x40;
 inline constexpr std::uint8_t kItemRunLength = 0x80;
 
+// Entry flag of a menu field: the choices wrap around.
+inline constexpr std::uint8_t kMenuWrap = 0x01;
+
 inline constexpr std::size_t kScreenHeaderLength = 16;
 
 // --- the screen header ---

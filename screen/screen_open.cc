@@ -18,6 +18,7 @@
 #include "core/module_context.h"
 #include "screen/colour.h"
 #include "screen/paint_cells.h"
+#include "screen/screen_choice_links.h"
 #include "screen/screen_engine.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
@@ -181,6 +182,7 @@ void list_choices(Runtime& runtime, ScreenContext& screen, FieldEntry& field, st
     choice.width = at.width;
     field.choices.push_back(choice);
   }
+  link_choices(field.choices, (item_entry_flags(field.item) & kMenuWrap) != 0);
 }
 
 // Pass one: areas drawn, fields listed.
