@@ -169,27 +169,37 @@ void raise_file_error(Runtime& runtime, int handle, int code) {
   raise_fatal_error(runtime, file_engine(runtime).registry.path_of(handle), code);
 }
 
+HeaderRead read_header_once(Runtime& runtime, FileControlBlock& file) {
+  HeaderBytes bytes{};
+  if (read_at(runtime, file.handle, 0, bytes) < bytes.size()) raise_file_error(runtime, file.handle, kInvalidDataFile);
+  if (bytes[0] != 'Q' || bytes[1] != '3') raise_file_error(runtime, file.handle, kInvalidDataFile);
+  std::uint16_t stored_attributes = read_u16(bytes.data() + 2);
+  if (((stored_attributes ^ file.attributes) & (ATTR_OWNER | ATTR_ENCRYPT)) != 0) {
+    raise_file_error(runtime, file.handle, kInvalidRecordDeclaration);
+  }
+  HeaderRead result;
+  if (decode_header(bytes, (stored_attributes & ATTR_OWNER) != 0, file.owner_key, result.header) != HeaderCheck::kGood) {
+    raise_file_error(runtime, file.handle, kInvalidDataFile);
+  }
+  result.busy = header_is_busy(file, result.header);
+  return result;
+}
+
 DataFileHeader read_header(Runtime& runtime, FileControlBlock& file) {
   while (true) {
-    HeaderBytes bytes{};
-    if (read_at(runtime, file.handle, 0, bytes) < bytes.size()) raise_file_error(runtime, file.handle, kInvalidDataFile);
-    std::uint16_t stored_attributes = read_u16(bytes.data() + 2);
-    if (bytes[0] != 'Q' || bytes[1] != '3') raise_file_error(runtime, file.handle, kInvalidDataFile);
-    if (((stored_attributes ^ file.attributes) & (ATTR_OWNER | ATTR_ENCRYPT)) != 0) {
-      raise_file_error(runtime, file.handle, kInvalidRecordDeclaration);
-    }
-    DataFileHeader header;
-    if (decode_header(bytes, (stored_attributes & ATTR_OWNER) != 0, file.owner_key, header) != HeaderCheck::kGood) {
-      raise_file_error(runtime, file.handle, kInvalidDataFile);
-    }
-    if (!header_is_busy(file, header)) {
-      file.seen_stamp = change_stamp(header.change_time, header.change_date);
-      return header;
+    HeaderRead read = read_header_once(runtime, file);
+    if (!read.busy) {
+      file.seen_stamp = change_stamp(read.header.change_time, read.header.change_date);
+      return read.header;
     }
     FileEngine& engine = file_engine(runtime);
     if (engine.on_header_wait) engine.on_header_wait(runtime);
     runtime.platform.clock.sleep_ms(kWaitMilliseconds);
   }
+}
+
+void flush_file(Runtime& runtime, const FileControlBlock& file) {
+  if ((file.status & POS_FLUSH) != 0) flush_handle(runtime, file.handle);
 }
 
 void apply_header(FileControlBlock& file, const DataFileHeader& header) {

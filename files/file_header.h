@@ -65,11 +65,20 @@ HeaderCheck decode_header(HeaderBytes bytes, bool owner, std::uint16_t owner_key
 // The change stamp of a change time and date: the time with the low byte of the date in its top byte.
 std::uint32_t change_stamp(std::uint32_t change_time, std::uint32_t change_date);
 
-// Reads and checks the header of the open file: a short header, a wrong signature or a checksum
-// mismatch is fatal 36, ATTR_OWNER/ATTR_ENCRYPT differing from the declaration fatal 47. While the
-// header shows a pending transaction of another program or a non-zero lock word, waits a second
-// (the break request is left for the caller's hook) and reads again.
+// A header as read: `busy` when it shows another program's unfinished transaction or a non-zero
+// lock word (OPEN then runs the recovery, other statements wait).
+struct HeaderRead {
+  DataFileHeader header;
+  bool busy = false;
+};
+
+// Reads and checks the header of the open file once: a short header, a wrong signature or a
+// checksum mismatch is fatal 36, ATTR_OWNER/ATTR_ENCRYPT differing from the declaration fatal 47.
 // REQUIRES: file.handle is registered; file.attributes holds the declared attributes.
+HeaderRead read_header_once(Runtime& runtime, FileControlBlock& file);
+
+// Reads the header as read_header_once does; while it is busy, calls the engine's wait hook, waits a
+// second and reads again. Remembers the change stamp seen.
 DataFileHeader read_header(Runtime& runtime, FileControlBlock& file);
 
 // Copies the header's counts, offsets, names, memo sizes and change stamp into the control block.
@@ -83,6 +92,9 @@ void stamp_change(Runtime& runtime, FileControlBlock& file);
 
 // Same with a given date and time value (the clock's reading).
 void stamp_change(FileControlBlock& file, std::uint32_t today, std::uint32_t time_now);
+
+// Forces the file to disk when its POS_FLUSH bit is set (OPEN always sets it).
+void flush_file(Runtime& runtime, const FileControlBlock& file);
 
 // Raises fatal `code` with the registered path of `handle` as the message line.
 [[noreturn]] void raise_file_error(Runtime& runtime, int handle, int code);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/fatal_error.h"
+#include "core/fault_state.h"
 #include "files/file_engine.h"
 
 namespace qvx::files {
@@ -20,7 +21,7 @@ void raise_io_error(Runtime& runtime, int handle, platform::DosStatus status) {
   runtime.dos_error_code = status.error;
   runtime.dos_extended_error = status.extended;
   std::string line = file_engine(runtime).registry.path_of(handle);
-  if (!line.empty()) {
+  if (!line.empty() && runtime.faults.dos_major >= 3) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += " :" + std::to_string(status.extended);
   }

@@ -12,7 +12,8 @@ namespace qvx::files {
 
 // Raises the fatal I/O error of a failed service on `handle`: the code is the DOS error (64 when the
 // extended error is a sharing violation and no error code is set yet), the message line is the
-// registered path followed by " :" and the extended error number (empty when not registered).
+// registered path (empty when not registered), from DOS 3.00 on without trailing blanks and followed
+// by " :" and the extended error number.
 [[noreturn]] void raise_io_error(Runtime& runtime, int handle, platform::DosStatus status);
 
 // Reads up to bytes.size() bytes at `offset` and returns how many came (fewer at the end of the file).

@@ -14,7 +14,7 @@
 #include "files/file_io.h"
 #include "files/free_chain.h"
 #include "files/key_control_block.h"
-#include "files/key_value.h"
+#include "files/key_tree.h"
 #include "files/logged_write.h"
 
 namespace qvx::files {
@@ -40,7 +40,7 @@ RecordPrefix decode_prefix(const std::uint8_t* p) { return RecordPrefix{p[0], re
 
 void build_current_values(Runtime& runtime, FileControlBlock& file) {
   for (KeyControlBlock* key : file.key_blocks) {
-    if (!key->definition.is_index()) build_key_value(runtime, key->definition, file.record_buffer, key->current_value);
+    if (!key->definition.is_index()) set_current_value(runtime, *key, file.record_buffer);
   }
 }
 

@@ -180,11 +180,22 @@ TEST_F(RecordFileTest, LockedHeaderWaitsASecondAtATime) {
   EXPECT_EQ(host.clock.slept_ms, 3000);
 }
 
-TEST_F(RecordFileTest, ForeignPendingLogWaitsButOwnDoesNot) {
+TEST_F(RecordFileTest, ForeignPendingLogIsBusyButOwnIsNot) {
   create(ATTR_CREATE | ATTR_LOG_PENDING);
+  EXPECT_TRUE(read_header_once(runtime, file).busy);
   file.status |= POS_OWN_LOG_BIT;
+  EXPECT_FALSE(read_header_once(runtime, file).busy);
   read_header(runtime, file);
   EXPECT_EQ(host.clock.slept_ms, 0);
+}
+
+TEST_F(RecordFileTest, FlushFileOnlyWithTheFlushBit) {
+  create(ATTR_CREATE);
+  flush_file(runtime, file);
+  EXPECT_EQ(file_engine(runtime).touched.count(file.handle), 1u);
+  file.status |= POS_FLUSH;
+  flush_file(runtime, file);
+  EXPECT_EQ(file_engine(runtime).touched.count(file.handle), 0u);
 }
 
 TEST_F(RecordFileTest, ChangeStampsDifferWithinOneHundredth) {
