@@ -36,9 +36,12 @@ class ScreenCallsTest : public ScreenTest {
     for (int i = 0; i < kProcedures; ++i) {
       entries[i] = directory.add_procedure(i == kMenu ? "MENU" : "LIST", static_cast<std::uint32_t>(i));
       procedures[i] = std::make_unique<Procedure>();
-      append_procedure_header(procedures[i]->builder, entries[i], 0);
+      // The list takes one parameter (a screen passed to it); the other tests pass nothing.
+      append_procedure_header(procedures[i]->builder, entries[i], i == kList ? 1 : 0);
       runtime.calls.modules.push_back(&procedures[i]->descriptor);
     }
+    list_parameter = procedures[kList]->builder.parameter();
+    set_header_parameter(procedures[kList]->builder, 1, list_parameter);
     directory.set_main_procedure(entries[kMenu]);
   }
 
@@ -47,6 +50,7 @@ class ScreenCallsTest : public ScreenTest {
   void call(int i) { op_call(runtime, {}, entries[i], CALL_PROCEDURE); }
 
   std::array<VariableRef, kProcedures> entries{};
+  VariableRef list_parameter = kNoVariable;
   std::array<std::unique_ptr<Procedure>, kProcedures> procedures;
 };
 
@@ -124,6 +128,29 @@ TEST_F(ScreenCallsTest, AReturnClosesOnlyTheReturningProceduresScreens) {
   call(kMenu);
   EXPECT_TRUE(engine().stack.empty());
   EXPECT_EQ(platform::screen_dump(cells()), before) << "windows give back what was under them";
+}
+
+TEST_F(ScreenCallsTest, AScreenPassedAsAParameterIsTheCallersStructureOwnedByTheCallee) {
+  Procedure& menu = procedure(kMenu);
+  const VariableRef label = menu.builder.string_variable(12, "from the menu");
+  const VariableRef window = menu.screens.begin_screen({0, false, 0x4F, 3, 20});
+  menu.screens.entry_field({2, 2, 0x4F}, {0x70, kNoVariable, kNoVariable, kNoVariable, label});
+  code(kMenu, [&](Runtime& rt) {
+    const std::vector<VariableRef> arguments = {window};
+    op_call(rt, arguments, entries[kList], CALL_PROCEDURE);
+    EXPECT_TRUE(engine().stack.empty()) << "the callee's return closed it";
+    op_return(rt, 0, kNoVariable);
+  });
+  code(kList, [&](Runtime& rt) {
+    screen::last_area_set(rt, 1, 1, 1, 0);
+    screen::screen_open(rt, list_parameter);
+    screen::ScreenContext& opened = *engine().current();
+    EXPECT_EQ(opened.structure_declarations, &procedure(kMenu).declarations);
+    EXPECT_EQ(opened.owner_declarations, &procedure(kList).declarations);
+    EXPECT_EQ(text_at(3, 2, 12), "from the men") << "the field's variable resolved in the caller's blocks";
+    op_return(rt, 0, kNoVariable);
+  });
+  call(kMenu);
 }
 
 TEST_F(ScreenCallsTest, ARestartClosesEveryScreen) {
