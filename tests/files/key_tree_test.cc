@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "files/file_io.h"
 #include "files/key_tree_check.h"
 #include "files/node_access.h"
 
@@ -339,6 +340,56 @@ TEST_F(KeyTreeTest, DeletingThePositionLeafMovesToTheNextLeafsFirstRecord) {
   EXPECT_EQ(file.position, second.record);
   EXPECT_EQ(file.key_position.node_number, second.node_number);
   expect_sound();
+}
+
+}  // namespace
+}  // namespace qvx::files::testing
+
+namespace qvx::files::testing {
+namespace {
+
+class KeyPositionMoves : public KeyTreeTest {};
+
+TEST_F(KeyPositionMoves, WalkTheWholeKeyBothWays) {
+  make_key(10, KF_NULLS);
+  file.slots = 500;
+  EXPECT_EQ(key_first_record(runtime, file, key), 0u);
+  EXPECT_EQ(key_last_record(runtime, file, key), 0u);
+  for (int i = 1; i <= 80; ++i) insert(i, 100 + i);
+  std::uint32_t record = key_first_record(runtime, file, key);
+  std::vector<std::uint32_t> forward{record};
+  while ((record = key_next_record(runtime, file, key)) != file.slots + 1) forward.push_back(record);
+  ASSERT_EQ(forward.size(), 80u);
+  EXPECT_EQ(forward.back(), 180u);
+  // Past the end the position stays on the last entry.
+  EXPECT_EQ(key_previous_record(runtime, file, key), 179u);
+  EXPECT_EQ(key_last_record(runtime, file, key), 180u);
+  std::vector<std::uint32_t> backward{180u};
+  while ((record = key_previous_record(runtime, file, key)) != 0) backward.push_back(record);
+  EXPECT_EQ(backward.size(), 80u);
+  EXPECT_EQ(backward.back(), 101u);
+}
+
+TEST_F(KeyPositionMoves, NodeCacheServesAndFollowsWrites) {
+  make_key(10, KF_NULLS);
+  for (int i = 1; i <= 80; ++i) insert(i, i);
+  load_node_cache(runtime, key, 1000);
+  EXPECT_EQ(key.cached_nodes, key.nodes);
+  std::uint32_t leaf = key_search(runtime, key, number_value(1), std::nullopt).node_number;
+  ASSERT_NE(key.node_cache.find(leaf), nullptr);
+  insert(0, 500);  // splits the cached first leaf
+  for (std::uint32_t n = 1; n <= key.nodes; ++n) {
+    NodeBytes* cached = key.node_cache.find(n);
+    if (cached == nullptr) continue;
+    NodeBytes on_disk{};
+    read_at(runtime, key.handle, std::uint64_t{n} * 512, on_disk);
+    EXPECT_EQ(*cached, on_disk) << "node " << n;
+  }
+  EXPECT_TRUE(key.node_cache.changed_nodes().empty());  // written through
+  expect_sound();
+  release_node_cache(runtime, key);
+  EXPECT_EQ(key.cached_nodes, 0u);
+  EXPECT_EQ(key_search(runtime, key, number_value(0), std::nullopt).record, 500u);
 }
 
 }  // namespace
