@@ -34,8 +34,4 @@ inline constexpr int kAbnormalExitCode = 255;
 // SIGHUP) has arrived; does nothing otherwise. Long waits and loops call it.
 void poll_end_signal(Runtime& runtime);
 
-// Thrown to go back to the restart point of the start-up sequence, which runs the main module
-// again (the restart target acting at the end of the program).
-struct ReturnToRestartPoint {};
-
 }  // namespace qvx

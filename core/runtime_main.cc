@@ -10,6 +10,7 @@
 #include "core/exit_routines.h"
 #include "core/fatal_error.h"
 #include "core/national_table.h"
+#include "core/operations_call.h"
 #include "core/options.h"
 #include "core/runtime.h"
 
@@ -64,6 +65,20 @@ void install_options(Runtime& runtime, const OptionSlots& slots) {
   runtime.faults.floating_point_fatal = runtime.options.floating_point_fatal;
 }
 
+// The restart point: the main module's blocks become the global and the current ones and its code
+// runs. Answers the exit code the run ends with.
+int run_from_restart_point(Runtime& runtime, const ModuleDescriptor& main_module) {
+  try {
+    runtime.contexts.global = ModuleContext{main_module.declarations, main_module.data};
+    runtime.contexts.current = runtime.contexts.global;
+    runtime.calls.current_module = &main_module;
+    main_module.entry(runtime);
+    return kNormalExitCode;
+  } catch (const FatalError& end) {
+    return end.exit_code();
+  }
+}
+
 }  // namespace
 
 std::optional<int> start_runtime(Runtime& runtime, const StartupSettings& settings) {
@@ -103,16 +118,9 @@ std::optional<int> start_runtime(Runtime& runtime, const StartupSettings& settin
 int run_main_module(Runtime& runtime, const ModuleDescriptor& main_module) {
   int exit_code = kNormalExitCode;
   try {
-    for (;;) {
-      try {
-        runtime.contexts.global = ModuleContext{main_module.declarations, main_module.data};
-        runtime.contexts.current = runtime.contexts.global;
-        main_module.entry(runtime);
-        break;
-      } catch (const ReturnToRestartPoint&) {
-        continue;
-      }
-    }
+    do {
+      exit_code = run_from_restart_point(runtime, main_module);
+    } while (prepare_restart(runtime));
   } catch (const FatalError& end) {
     exit_code = end.exit_code();
   } catch (...) {

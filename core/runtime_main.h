@@ -38,8 +38,8 @@ struct StartupSettings {
   std::function<void(Runtime&)> set_up_engines;
 };
 
-// Runs the program: the start-up sequence, then the main module (again after each return to the
-// restart point), then the exit routines. Answers the process exit code: 0 for a normal end, 255
+// Runs the program: the start-up sequence, then the main module (again after each restart), then
+// the exit routines. Answers the process exit code: 0 for a normal end, 255
 // for a fatal error, a start-up failure or a termination signal, and the code of a program end
 // the user chose (Program Stop screen, critical-error abort).
 int runtime_main(platform::Platform& platform, const ModuleDescriptor& main_module, const StartupSettings& settings);
@@ -49,8 +49,9 @@ int runtime_main(platform::Platform& platform, const ModuleDescriptor& main_modu
 // written to the console). The exit routines are registered either way.
 std::optional<int> start_runtime(Runtime& runtime, const StartupSettings& settings);
 
-// Runs the main module from its descriptor, again after every return to the restart point, and
-// ends the program: the exit routines run, and the exit code is answered.
+// Runs the main module from its descriptor; whenever it ends (returns, fatal error, an end the user
+// chose) while a restart target is set, the restart is prepared and the main module runs again
+// from the restart point. Then the exit routines run and the exit code is answered.
 int run_main_module(Runtime& runtime, const ModuleDescriptor& main_module);
 
 }  // namespace qvx

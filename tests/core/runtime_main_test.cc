@@ -14,6 +14,8 @@
 #include "core/fatal_error.h"
 #include "core/module_context.h"
 #include "core/national_table.h"
+#include "core/operations_call.h"
+#include "core/program_directory.h"
 #include "core/runtime.h"
 #include "platform/headless.h"
 #include "tests/core/scratch_directory.h"
@@ -79,6 +81,8 @@ TEST_F(RuntimeMainTest, NormalEndRunsTheMainModuleOnItsBlocksAndEndsWithZero) {
     EXPECT_EQ(runtime.contexts.global.declarations, &declarations);
     EXPECT_EQ(runtime.contexts.global.data, &data);
     EXPECT_EQ(runtime.contexts.current.declarations, &declarations);
+    ASSERT_NE(runtime.calls.current_module, nullptr);
+    EXPECT_EQ(runtime.calls.current_module->declarations, &declarations);
     *record_data(locate_record(runtime, counter)) = 42;
     EXPECT_EQ(runtime.error_code, 0);
     EXPECT_EQ(runtime.faults.dos_major * 256 + runtime.faults.dos_minor, kDosVersionWord);
@@ -146,13 +150,70 @@ TEST_F(RuntimeMainTest, TerminationSignalEndsThroughTheExitRoutines) {
   EXPECT_TRUE(swap_files().empty());
 }
 
-TEST_F(RuntimeMainTest, RestartRunsTheMainModuleAgain) {
-  int code = run([&](Runtime&) {
-    if (module_runs == 1) throw ReturnToRestartPoint{};
+// A program whose global block holds a program directory naming one procedure, KELVANO, as the main
+// procedure; the main module calls it, and its code is what the test gives it.
+class RestartTest : public RuntimeMainTest {
+ protected:
+  RestartTest() {
+    declarations = DeclarationBlock{};
+    data = DataBlock{};
+    DeclarationBuilder global(declarations, data, true);
+    ProgramDirectoryBuilder directory(global, 2);
+    directory.add_module_file("KELVANO.PRO", 1);
+    main_entry = directory.add_procedure("KELVANO", 0);
+    directory.set_main_procedure(main_entry);
+    DeclarationBuilder own(procedure_declarations, procedure_data, false);
+    append_procedure_header(own, main_entry, 0);
+    settings.set_up_engines = [this, engines = settings.set_up_engines](Runtime& runtime) {
+      engines(runtime);
+      runtime.calls.modules.push_back(&procedure);
+    };
+  }
+  // Runs the program; its main module calls the main procedure, whose code is `body`.
+  int run_program(std::function<void(Runtime&)> body) {
+    procedure.entry = [body](Runtime& runtime) {
+      body(runtime);
+      op_return(runtime, 0, kNoVariable);
+    };
+    return run([](Runtime& runtime) { op_call(runtime, {}, main_procedure_entry(runtime), CALL_PROCEDURE); });
+  }
+
+  DeclarationBlock procedure_declarations;
+  DataBlock procedure_data;
+  ModuleDescriptor procedure{&procedure_declarations, &procedure_data, {}};
+  VariableRef main_entry = kNoVariable;
+  int procedure_runs = 0;
+};
+
+TEST_F(RestartTest, RestartTargetRunsTheMainModuleAgainOnce) {
+  int code = run_program([&](Runtime& runtime) {
+    if (++procedure_runs == 1) op_set_restart(runtime, main_entry);
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(module_runs, 2);
+  EXPECT_EQ(procedure_runs, 2);
   EXPECT_EQ(events, "engines;");
+}
+
+TEST_F(RestartTest, FatalErrorWithARestartTargetRunsAgain) {
+  int code = run_program([&](Runtime& runtime) {
+    if (++procedure_runs > 1) return;
+    op_set_restart(runtime, main_entry);
+    raise_fatal_error(runtime, "", 35);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(procedure_runs, 2);
+  EXPECT_NE(dump().find("ERROR CODE:35"), std::string::npos);
+  EXPECT_TRUE(swap_files().empty());
+}
+
+TEST_F(RestartTest, WithoutATargetTheEndStays) {
+  EXPECT_EQ(run_program([&](Runtime& runtime) {
+              ++procedure_runs;
+              raise_fatal_error(runtime, "", 35);
+            }),
+            255);
+  EXPECT_EQ(procedure_runs, 1);
 }
 
 TEST_F(RuntimeMainTest, UnexpectedExceptionStillRunsTheExitRoutines) {
