@@ -184,5 +184,35 @@ TEST_F(PaintingTest, TransparentScreensKeepTheCharacters) {
   expect_golden("transparent_screens");
 }
 
+TEST_F(PaintingTest, ClosingTheTopWindowGivesBackTheWindowUnderIt) {
+  fill_pattern();
+  const VariableRef lower = screens.begin_screen({0, true, 0x1F, 8, 40});
+  box(screens, 1, 1, 7, 38, 0x1F);
+  screens.text({3, 3, 0x1E}, "The lower window stays");
+  screens.shadow(1, 1, 7, 38);
+  const VariableRef upper = screens.begin_screen({0, false, 0x4F, 4, 30});
+  screens.text({2, 2, 0x4F}, "The upper window goes");
+  screen::last_area_set(runtime, 3, 5, 1, 0);
+  screen::screen_open(runtime, lower);
+  const std::string with_lower = platform::screen_dump(cells());
+  screen::last_area_set(runtime, 6, 20, 1, 0);
+  screen::screen_open(runtime, upper);
+  EXPECT_EQ(text_at(8, 21, 21), "The upper window goes");
+  screen::screen_close(runtime);
+  EXPECT_EQ(platform::screen_dump(cells()), with_lower);
+  EXPECT_EQ(engine().current_colour, 0x1F);
+  expect_golden("closing_restores");
+}
+
+TEST_F(PaintingTest, ClosingTheLastFullScreenClearsToTheCurrentColour) {
+  fill_pattern();
+  const VariableRef full = screens.begin_screen({0, false, 0x1F});
+  screens.text({1, 1, 0x1E}, "gone when closed");
+  screen::screen_open(runtime, full);
+  screen::screen_close(runtime);
+  EXPECT_EQ(text_at(1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(attribute_at(25, 80), 0x1F);
+}
+
 }  // namespace
 }  // namespace qvx::testing

@@ -151,6 +151,26 @@ TEST_F(ScreenFieldsTest, ScreenValuesThroughTheConversions) {
   EXPECT_EQ(text_of(cost), "33.25");
 }
 
+TEST_F(ScreenFieldsTest, ScreenVariablesAreReadFromTheCellsOfTheCurrentScreenOnly) {
+  const VariableRef full = screens.begin_screen({0, false, 0x17});
+  const VariableRef label = screens.screen_variable({4, 6, 0x1A}, 8);
+  const VariableRef window = screens.begin_screen({0, false, 0x4F, 3, 10});
+  screen::screen_open(runtime, full);
+  ValueDescriptor value = string_temp("on screen!");
+  ValueDescriptor target = describe_variable(runtime, label, Access::kWrite);
+  convert_value(runtime, value, target);
+  EXPECT_EQ(text_at(4, 6, 9), "on scree ");
+  EXPECT_EQ(attribute_at(4, 6), 0x1A);
+  EXPECT_EQ(text_of(label), "on scree");
+  screen::last_area_set(runtime, 20, 1, 1, 0);
+  screen::screen_open(runtime, window);
+  EXPECT_EQ(text_of(label), "") << "not on the current screen";
+  ValueDescriptor other = string_temp("hidden");
+  ValueDescriptor covered = describe_variable(runtime, label, Access::kWrite);
+  convert_value(runtime, other, covered);
+  EXPECT_EQ(text_at(4, 6, 8), "on scree") << "nothing is written";
+}
+
 TEST_F(ScreenFieldsTest, WithoutAScreenTheRangeStatementsDoNothing) {
   screen::op_display(runtime, kNoVariable, kNoVariable);
   screen::op_update(runtime, kNoVariable, kNoVariable);
