@@ -1,14 +1,20 @@
 // Where reports go: files named by the output-name variable (replaced, or appended to after "+"),
 // the open-file registry, the fall-back to the printer with the error code, write failures, and
 // PRINT of plain values and of sections without a report.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "core/error_table.h"
 #include "core/fatal_error.h"
+#include "core/module_context.h"
+#include "core/parameter_slot.h"
 #include "files/file_engine.h"
 #include "platform/dos_file.h"
+#include "report/report_builder.h"
 #include "report/report_engine.h"
 #include "report/report_layout.h"
 #include "report/report_statements.h"
@@ -191,6 +197,65 @@ TEST_F(ReportOutput, AReportLeftOpenHasItsJobPrintedAtTheEndOfTheProgram) {
   runtime.exit_routines.run(runtime);
   ASSERT_EQ(host.printer.jobs.size(), 1u);
   EXPECT_EQ(host.printer.jobs[0], header_text() + detail_of("MAKE1", "SN-1001", "  10.25"));
+}
+
+TEST_F(ReportOutput, ATerminalTakesEveryByteUnchangedWhileTheReportWritesToIt) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const int watcher = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(watcher, 0);
+  auto output_processing = [&] {
+    termios settings{};
+    tcgetattr(watcher, &settings);
+    return (settings.c_oflag & OPOST) != 0;
+  };
+  ASSERT_TRUE(output_processing());
+
+  build_named(terminal);
+  report_open(runtime, report);
+  EXPECT_EQ(runtime.error_code, 0);
+  EXPECT_FALSE(output_processing()) << "binary while the report writes";
+  std::string received;
+  char buffer[1024];
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(received, header_text());
+  report_close(runtime, report);
+  EXPECT_TRUE(output_processing()) << "the terminal's own mode again after CLOSE";
+  close(watcher);
+  close(master);
+}
+
+TEST_F(ReportOutput, AReportPassedAsAParameterWorksInTheBlocksItLivesIn) {
+  DeclarationBlock caller_declarations;
+  DataBlock caller_data;
+  DeclarationBuilder caller{caller_declarations, caller_data, false};
+  ReportBuilder caller_reports{caller};
+  caller.reserve_data(40);  // the caller's variables lie elsewhere than the callee's
+  const VariableRef line = caller.short_variable();
+  const VariableRef page = caller.short_variable();
+  const VariableRef passed = caller_reports.report({line, page, kNoVariable, 0});
+  const VariableRef passed_header = caller_reports.section(passed, "TOP\r\n\r");
+  caller_reports.set_page_header(passed, passed_header);
+  const VariableRef parameter = local.parameter();
+
+  ParameterSlot slot;
+  slot.holder = kSlotDeclaration;
+  slot.declaration = caller_declarations.record(record_offset(passed));
+  slot.declaration_block = &caller_declarations;
+  slot.data_block = &caller_data;
+  set_parameter_slot(locate_record(runtime, parameter), slot);
+
+  report_open(runtime, parameter);
+  report_close(runtime, parameter);
+  ASSERT_EQ(host.printer.jobs.size(), 1u);
+  EXPECT_EQ(host.printer.jobs[0], "TOP\r\n\r");
+  runtime.contexts.current = ModuleContext{&caller_declarations, &caller_data};
+  EXPECT_EQ(number(page), 1);
+  EXPECT_EQ(number(line), 2);
 }
 
 }  // namespace
