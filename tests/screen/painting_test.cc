@@ -204,6 +204,21 @@ TEST_F(PaintingTest, ClosingTheTopWindowGivesBackTheWindowUnderIt) {
   expect_golden("closing_restores");
 }
 
+TEST_F(PaintingTest, AFullScreenGivesBackTheWindowsOfItsProcedureBeforeItPaints) {
+  fill_pattern();
+  const std::string before = platform::screen_dump(cells());
+  const VariableRef window = screens.begin_screen({0, false, 0x4F, 5, 30});
+  screens.text({2, 2, 0x4F}, "a window");
+  const VariableRef see_through = screens.begin_screen({screen::kScreenTransparent | screen::kScreenCurrentColour,
+                                                        false, 0x07});
+  screen::screen_open(runtime, window);
+  screen::screen_open(runtime, window);
+  screen::screen_open(runtime, see_through);
+  EXPECT_EQ(engine().stack.size(), 1u);
+  EXPECT_EQ(engine().current()->saved, kNoVmHandle) << "no caller's screen to cover";
+  EXPECT_EQ(platform::screen_dump(cells()), before);
+}
+
 TEST_F(PaintingTest, ClosingTheLastFullScreenClearsToTheCurrentColour) {
   fill_pattern();
   const VariableRef full = screens.begin_screen({0, false, 0x1F});
