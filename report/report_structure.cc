@@ -20,7 +20,7 @@ ReportStructure locate_kind(Runtime& runtime, VariableRef ref, std::uint8_t kind
   return ReportStructure{located.record, ModuleContext{located.declaration_block, located.data_block}, nullptr};
 }
 
-// A section of `structure`'s blocks named by a reference stored in the report's record.
+// The section that a reference stored in the report's record names, found in the report's blocks.
 ReportStructure section_named(Runtime& runtime, const ReportStructure& report, VariableRef ref) {
   enter_blocks(runtime, report.blocks);
   const ReportStructure section = locate_section(runtime, ref);

@@ -92,15 +92,31 @@ TEST_F(ReportOutput, ARelativeNameIsRegisteredUnderItsFullPathWhileOpen) {
   EXPECT_TRUE(std::filesystem::exists(scratch.file("LIST.TXT")));
 }
 
-TEST_F(ReportOutput, AFileThatCannotBeCreatedSendsTheReportToThePrinter) {
-  build_named(scratch.file("NO_SUCH_DIRECTORY/RADIO.PRN"));
-  report_open(runtime, report);
-  EXPECT_EQ(runtime.error_code, platform::kDosPathNotFound);
-  EXPECT_EQ(runtime.dos_error_code, platform::kDosPathNotFound);
-  EXPECT_EQ(handle(), kPrinterHandle);
-  print_and_close(1);
-  ASSERT_EQ(host.printer.jobs.size(), 1u);
-  EXPECT_EQ(host.printer.jobs[0], one_detail_report());
+TEST_F(ReportOutput, AFileThatCannotBeHadSendsTheReportToThePrinterWithTheDosError) {
+  std::filesystem::create_directory(scratch.file("FOLDER"));
+  const struct {
+    std::string name;
+    int error;
+  } cases[] = {
+      {scratch.file("NO_SUCH_DIRECTORY/RADIO.PRN"), platform::kDosPathNotFound},
+      {"+" + scratch.file("NO_SUCH_DIRECTORY/RADIO.PRN"), platform::kDosPathNotFound},
+      {scratch.file("FOLDER"), platform::kDosAccessDenied},
+      {"", platform::kDosFileNotFound},
+      {"+   ", platform::kDosFileNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("name \"" + c.name + "\"");
+    host.printer.jobs.clear();
+    build_named(c.name);
+    report_open(runtime, report);
+    EXPECT_EQ(runtime.error_code, c.error);
+    EXPECT_EQ(runtime.dos_error_code, c.error);
+    EXPECT_EQ(handle(), kPrinterHandle);
+    print_and_close(1);
+    ASSERT_EQ(host.printer.jobs.size(), 1u);
+    EXPECT_EQ(host.printer.jobs[0], one_detail_report());
+    EXPECT_EQ(registry().size(), 0u);
+  }
 }
 
 TEST_F(ReportOutput, AFileAlreadyOpenIsLeftAsItIsAndTheSecondReportPrints) {
