@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/conversion.h"
 #include "core/declaration_builder.h"
@@ -90,6 +91,28 @@ class KeyScript : public platform::Keyboard {
   std::deque<Entry> queue_;
   std::uint8_t shift_ = 0;
 };
+
+// One step of a key script: text typed, or a key with modifiers.
+struct Step {
+  Step(const char* typed) : text(typed) {}  // NOLINT: scripts read as lists of keys and texts
+  Step(platform::PcKey pressed, std::uint8_t modifiers = 0, char32_t character = 0)  // NOLINT
+      : key(pressed), mods(modifiers), ch(character), is_key(true) {}
+  std::string text;
+  platform::PcKey key = platform::PcKey::kChar;
+  std::uint8_t mods = 0;
+  char32_t ch = 0;
+  bool is_key = false;
+};
+
+inline void play(KeyScript& script, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (step.is_key) {
+      script.press(step.key, step.mods, step.ch);
+    } else {
+      script.type(step.text);
+    }
+  }
+}
 
 class KeyboardTest : public ::testing::Test {
  protected:

@@ -1,0 +1,30 @@
+// ACCEPT and the statements around it: the walk over the current screen's fields, forward and back
+// through repeat groups and back fields, with SELECT, complete mode, FIELD() and PENDINGFIELD().
+#pragma once
+
+#include "core/variable_ref.h"
+
+namespace qvx {
+class Runtime;
+}
+
+namespace qvx::screen {
+
+// ACCEPT: lets the user work on the current screen's fields from the next field on and returns as
+// soon as one field is completed forward (FIELD() then names it). Moving back stays inside.
+// Fatal error 58 without an open screen, 62 inside the idle procedure.
+void accept(Runtime& runtime);
+
+// SELECT(field): the next ACCEPT starts at that field (relative numbers allowed); the fields strictly
+// between it and the field last completed lose their visited mark; selecting the field FIELD() names
+// ends complete mode. Nothing without an open screen or for a number outside the field list.
+void select_field(Runtime& runtime, VariableRef field);
+
+// SELECT(): complete mode for the current screen; KEYCODE() becomes 0 and the exit flag is cleared.
+void select_complete(Runtime& runtime);
+
+// FIELD(), PENDINGFIELD(): pushed on the long stack; 0 without an open screen.
+void fn_field(Runtime& runtime);
+void fn_pendingfield(Runtime& runtime);
+
+}  // namespace qvx::screen

@@ -1,0 +1,248 @@
+// The digit field editor through ACCEPT: numbers, dates and patterns, with the results in the
+// variable and on the screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "screen/accept.h"
+#include "screen/edit_field.h"
+#include "screen/key_codes.h"
+#include "tests/screen/accept_test_support.h"
+#include "tests/screen/picture_test_pictures.h"
+
+namespace qvx::screen {
+namespace {
+
+using platform::kModCtrl;
+using platform::kModShift;
+using platform::PcKey;
+using testing::Step;
+
+std::vector<std::uint8_t> signed_picture() {
+  NumberPictureOptions options;
+  options.integer_digits = 3;
+  options.leading_sign = '-';
+  return number_picture(options);
+}
+
+double day_count(std::string_view text) { return std::strtod(picture_parse(date_picture(1), text).c_str(), nullptr); }
+
+enum class Pic { kPrice, kChannel, kSigned, kDate, kPhone };
+std::vector<std::uint8_t> picture_of(Pic pic) {
+  switch (pic) {
+    case Pic::kPrice: return testing::price_picture();
+    case Pic::kChannel: return testing::channel_picture();
+    case Pic::kSigned: return signed_picture();
+    case Pic::kDate: return date_picture(1);
+    case Pic::kPhone: return pattern_picture("(###) ###-####");
+  }
+  return {};
+}
+
+struct NumberCase {
+  const char* name;
+  Pic pic;
+  double initial;
+  std::uint8_t flags;
+  std::vector<Step> keys;
+  double stored;
+  const char* shown;
+  int beeps;
+};
+
+const NumberCase kNumberCases[] = {
+    {"shift mode types like a calculator", Pic::kPrice, 0, 0, {"12", PcKey::kEnter}, 12, "  12.00", 0},
+    {"a full integer part goes on in the decimals", Pic::kPrice, 0, 0, {"123456", PcKey::kEnter}, 1234.56,
+     "1234.56", 0},
+    {"the first digit clears the field", Pic::kPrice, 987.65, 0, {"4", PcKey::kEnter}, 4, "   4.00", 0},
+    {"the point goes on in the decimals", Pic::kPrice, 0, 0, {"12.5", PcKey::kEnter}, 12.5, "  12.50", 0},
+    {"overwrite mode: the point moves the digits to the integer part", Pic::kPrice, 0, kEntryOverwrite,
+     {"12.5", PcKey::kEnter}, 12.5, "  12.50", 0},
+    {"a point past the point beeps", Pic::kPrice, 0, 0, {"1.2.", PcKey::kEnter}, 1.2, "   1.20", 1},
+    {"a full field without decimals refuses the digit", Pic::kChannel, 0, 0, {"1234", PcKey::kEnter}, 123, "123",
+     1},
+    {"auto-advance leaves a full field", Pic::kChannel, 0, kEntryAutoAdvance, {"123"}, 123, "123", 0},
+    {"minus without a sign position beeps", Pic::kPrice, 5, 0, {"-", PcKey::kEnter}, 5, "   5.00", 1},
+    {"minus makes the value negative and leaves", Pic::kSigned, 0, 0, {"42-"}, -42, "- 42", 0},
+    {"keypad minus does the same", Pic::kSigned, 0, 0, {"7", PcKey::kKeypadMinus}, -7, "-  7", 0},
+    {"plus makes it positive and leaves", Pic::kSigned, -9, 0, {"+"}, 9, "   9", 0},
+    {"backspace in shift mode drops the last digit", Pic::kChannel, 0, 0, {"123", PcKey::kBackspace, PcKey::kEnter},
+     12, " 12", 0},
+    {"backspace in overwrite mode zeroes the digit before the cursor", Pic::kChannel, 456, kEntryOverwrite,
+     {PcKey::kEnd, PcKey::kBackspace, PcKey::kEnter}, 406, "406", 0},
+    {"ctrl-home clears the field", Pic::kChannel, 456, 0, {{PcKey::kHome, kModCtrl}, PcKey::kEnter}, 0, "  0", 0},
+    {"ctrl-end zeroes from the cursor", Pic::kPrice, 12.34, kEntryOverwrite,
+     {PcKey::kRight, PcKey::kRight, PcKey::kRight, {PcKey::kEnd, kModCtrl}, PcKey::kEnter}, 10, "  10.00", 0},
+    {"esc after a change starts again", Pic::kChannel, 7, 0, {"3", PcKey::kEsc, PcKey::kEnter}, 7, "  7", 0},
+    {"left and right move in overwrite mode", Pic::kChannel, 0, 0,
+     {"5", PcKey::kLeft, "9", PcKey::kEnter}, 95, " 95", 0},
+    {"right on the last position beeps", Pic::kChannel, 0, kEntryOverwrite,
+     {PcKey::kEnd, PcKey::kRight, PcKey::kEnter}, 0, "  0", 1},
+    {"right on the last position leaves with auto-advance", Pic::kChannel, 0, kEntryOverwrite | kEntryAutoAdvance,
+     {PcKey::kEnd, "1"}, 1, "  1", 0},
+    {"a blank counts as a zero", Pic::kChannel, 0, 0, {"1 ", PcKey::kEnter}, 10, " 10", 0},
+    {"other keys beep", Pic::kChannel, 0, 0, {"x", PcKey::kEnter}, 0, "  0", 1},
+    {"ins switches to overwrite from the first digit", Pic::kChannel, 0, 0,
+     {PcKey::kInsert, "12", PcKey::kEnter}, 120, "120", 0},
+};
+
+class EditDigitsTest : public testing::FormTest {
+ protected:
+  // One field at row 4, column 10 through `pic` over `variable`; `keys` played; ACCEPT once.
+  void run_field(const std::vector<std::uint8_t>& pic, VariableRef variable, std::uint8_t flags,
+                 const std::vector<Step>& steps) {
+    const VariableRef picture_ref = picture(pic);
+    begin();
+    entry(4, 10, picture_ref, variable, flags);
+    open();
+    engine().entry.insert_mode = true;
+    testing::play(keys, steps);
+    accept(runtime);
+    EXPECT_EQ(keys.pending(), 0u);
+  }
+  void set_number(VariableRef ref, double value) {
+    ValueDescriptor variable = describe_variable(runtime, ref, Access::kWrite);
+    ValueDescriptor number = real_temp(value);
+    convert_value(runtime, number, variable);
+  }
+};
+
+TEST_F(EditDigitsTest, NumberKeyTable) {
+  for (const NumberCase& c : kNumberCases) {
+    SCOPED_TRACE(c.name);
+    const VariableRef variable = build.real_variable();
+    set_number(variable, c.initial);
+    const int beeps = display.beeps;
+    const std::vector<std::uint8_t> pic = picture_of(c.pic);
+    run_field(pic, variable, c.flags, c.keys);
+    EXPECT_NEAR(number_of(variable), c.stored, 1e-9);
+    EXPECT_EQ(row_text(4, 10, static_cast<int>(pic[0])), c.shown);
+    EXPECT_EQ(display.beeps - beeps, c.beeps);
+  }
+}
+
+TEST_F(EditDigitsTest, TheFieldIsEditedThroughTheEditingPicture) {
+  const VariableRef variable = build.real_variable();
+  NumberPictureOptions options;
+  options.integer_digits = 3;
+  options.blank_when_zero = true;
+  std::vector<platform::ScreenBuffer> seen;
+  keys.before_read = [&] { seen.push_back(screen); };
+  run_field(number_picture(options), variable, 0, {PcKey::kEnter});
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].at(3, 11).character, '0');  // zero shown as digits while edited
+  EXPECT_EQ(seen[0].at(3, 11).attribute, 0x70);
+  EXPECT_EQ(row_text(4, 10, 3), "   ");  // blank again afterwards
+}
+
+TEST_F(EditDigitsTest, InsLeavesTheGlobalModeAsTheFieldWasLeft) {
+  const VariableRef variable = build.real_variable();
+  run_field(testing::channel_picture(), variable, 0, {PcKey::kInsert, PcKey::kEnter});
+  EXPECT_FALSE(engine().entry.insert_mode);
+}
+
+TEST_F(EditDigitsTest, RequiredNumberHoldingZeroFlashesAfterStoring) {
+  const VariableRef variable = build.real_variable();
+  set_number(variable, 5);
+  run_field(testing::channel_picture(), variable, kEntryRequired,
+            {{PcKey::kHome, kModCtrl}, PcKey::kEnter, "k", "8", PcKey::kEnter});
+  EXPECT_EQ(number_of(variable), 8);
+}
+
+struct DateCase {
+  const char* name;
+  std::uint8_t flags;
+  std::vector<Step> keys;
+  const char* text;  // what the date field holds afterwards
+  int beeps;
+};
+
+const DateCase kDateCases[] = {
+    {"shift mode over every digit", 0, {"011590", PcKey::kEnter}, " 1/15/90", 0},
+    {"shift mode beeps at a separator and goes on", 0, {"01/15/90", PcKey::kEnter}, " 1/15/90", 2},
+    {"overwrite: a separator moves the group's digits right", kEntryOverwrite, {"1/15/90", PcKey::kEnter},
+     " 1/15/90", 0},
+    {"overwrite: tab goes to the next group", kEntryOverwrite,
+     {"1", PcKey::kTab, PcKey::kTab, "26", {PcKey::kTab, kModShift}, "25", PcKey::kEnter}, " 1/25/26", 0},
+    {"overwrite: shift-tab goes to the previous group", kEntryOverwrite,
+     {"1225", {PcKey::kTab, kModShift}, "1126", PcKey::kEnter}, "12/11/26", 0},
+    {"keypad plus leaves as Enter does", 0, {"122526", PcKey::kKeypadPlus}, "12/25/26", 0},
+    {"an impossible date in a field that is not required is no date", 0, {"131590", PcKey::kEnter}, "  /  /  ", 0},
+};
+
+TEST_F(EditDigitsTest, DateKeyTableIntoEachKindOfVariable) {
+  for (const DateCase& c : kDateCases) {
+    SCOPED_TRACE(c.name);
+    const double expected = day_count(c.text);
+    // A plain string keeps the picture's form.
+    const VariableRef plain = build.string_variable(8);
+    int beeps = display.beeps;
+    run_field(date_picture(1), plain, c.flags, c.keys);
+    EXPECT_EQ(text_of(plain), c.text);
+    EXPECT_EQ(row_text(4, 10, 8), c.text);
+    EXPECT_EQ(display.beeps - beeps, c.beeps);
+    // A number receives the day count.
+    const VariableRef number = build.real_variable();
+    run_field(date_picture(1), number, c.flags, c.keys);
+    EXPECT_EQ(number_of(number), expected);
+    // A picture string formats the day count through its own picture.
+    const VariableRef long_form = build.picture(date_picture(2));
+    const VariableRef held = build.picture_string_variable(long_form);
+    run_field(date_picture(1), held, c.flags, c.keys);
+    EXPECT_EQ(text_of(held), picture_format(date_picture(2), expected));
+  }
+}
+
+TEST_F(EditDigitsTest, RequiredDateRefusesAnImpossibleDateAtEnter) {
+  const VariableRef variable = build.string_variable(8);
+  const int beeps = display.beeps;
+  run_field(date_picture(1), variable, kEntryRequired,
+            {"131590", PcKey::kEnter, {PcKey::kHome, kModCtrl}, "011590", PcKey::kEnter});
+  EXPECT_EQ(display.beeps - beeps, 1);
+  EXPECT_EQ(text_of(variable), " 1/15/90");
+}
+
+TEST_F(EditDigitsTest, PatternDigitsSkipTheLiterals) {
+  const VariableRef variable = build.string_variable(14);
+  run_field(pattern_picture("(###) ###-####"), variable, kEntryOverwrite, {"5551234567", PcKey::kEnter});
+  EXPECT_EQ(text_of(variable), "(555) 123-4567");
+}
+
+TEST_F(EditDigitsTest, ExitKeyLeavesTheTypedDateOnScreenOnly) {
+  const VariableRef variable = build.string_variable(8, "12/25/26");
+  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  run_field(date_picture(1), variable, kEntryRequired, {"0115", {PcKey::kEnter, kModCtrl}});
+  EXPECT_EQ(text_of(variable), "12/25/26");
+  EXPECT_EQ(current().field(1).value(1), "  /01/15");
+}
+
+TEST_F(EditDigitsTest, UpDropsTheChanges) {
+  const VariableRef first = build.real_variable();
+  const VariableRef second = build.real_variable();
+  set_number(second, 3);
+  const VariableRef pic = picture(testing::channel_picture());
+  begin();
+  entry(4, 10, pic, first);
+  entry(5, 10, pic, second);
+  open();
+  testing::play(keys, {PcKey::kEnter, "99", PcKey::kUp, PcKey::kEnter});
+  accept(runtime);
+  accept(runtime);
+  EXPECT_EQ(number_of(second), 3);
+  EXPECT_EQ(row_text(5, 10, 3), "  3");
+}
+
+TEST_F(EditDigitsTest, FieldPastTheRowEndIsPassed) {
+  const VariableRef variable = build.real_variable();
+  const VariableRef pic = picture(testing::price_picture());
+  begin();
+  entry(4, 76, pic, variable);
+  open();
+  accept(runtime);
+  EXPECT_EQ(keys.pending(), 0u);
+}
+
+}  // namespace
+}  // namespace qvx::screen

@@ -1,0 +1,148 @@
+// The text field editor through ACCEPT: a text of 3 lines of 10 in a window of 2 rows.
+#include <gtest/gtest.h>
+
+#include "screen/accept.h"
+#include "screen/accept_state.h"
+#include "screen/edit_field.h"
+#include "screen/key_codes.h"
+#include "tests/screen/accept_test_support.h"
+
+namespace qvx::screen {
+namespace {
+
+using platform::kModCtrl;
+using platform::kModShift;
+using platform::PcKey;
+using testing::Step;
+
+struct TextCase {
+  const char* name;
+  const char* initial;  // 30 characters at most
+  std::uint8_t flags;
+  std::vector<Step> keys;
+  const char* stored;
+  int beeps;
+};
+
+// Text fields leave forward by Enter or Down from column 1 of the last line, so most scripts end
+// with Ctrl-PgDn (last line), Ctrl-Home (column 1) and Enter.
+const std::vector<Step> kLeave = {{PcKey::kPageDown, kModCtrl}, {PcKey::kHome, kModCtrl}, PcKey::kEnter};
+
+std::vector<Step> then_leave(std::vector<Step> steps) {
+  steps.insert(steps.end(), kLeave.begin(), kLeave.end());
+  return steps;
+}
+
+const TextCase kTextCases[] = {
+    {"typing inserts and pushes the run up to a pair of blanks", "ab cd  ef", 0, then_leave({"x"}),
+     "xab cd ef                     ", 0},
+    {"insert refused without a pair of blanks", "abcdefghij klmnopqrst uvwxyz12 3", kEntryOverwrite,
+     then_leave({PcKey::kInsert, "x"}), "abcdefghij klmnopqrst uvwxyz12", 1},
+    {"overwrite replaces", "abc", kEntryOverwrite, then_leave({"xy"}), "xyc                           ", 0},
+    {"enter goes to column 1 of the next line", "", kEntryOverwrite,
+     then_leave({"a", PcKey::kEnter, "b"}), "a         b                   ", 0},
+    {"down keeps the column", "", kEntryOverwrite, then_leave({"a", PcKey::kDown, "b"}),
+     "a          b                  ", 0},
+    {"up on the first line beeps", "", kEntryOverwrite, then_leave({PcKey::kUp}), "                              ", 1},
+    {"right wraps to the next line", "", kEntryOverwrite,
+     then_leave({PcKey::kEnd, PcKey::kRight, "z"}), "          z                   ", 0},
+    {"left at the start beeps", "", kEntryOverwrite, then_leave({PcKey::kLeft}), "                              ", 1},
+    {"del pulls the run back", "abc de", 0, then_leave({PcKey::kDelete}), "bc de                         ", 0},
+    {"backspace in insert mode deletes", "abc", 0, then_leave({PcKey::kRight, PcKey::kBackspace}),
+     "bc                            ", 0},
+    {"backspace in overwrite mode blanks", "abc", kEntryOverwrite, then_leave({PcKey::kRight, PcKey::kBackspace}),
+     " bc                           ", 0},
+    {"keypad star inserts a blank", "abc", kEntryOverwrite, then_leave({PcKey::kKeypadStar}),
+     " abc                          ", 0},
+    {"ctrl-end blanks to the end of the line", "abcdefghijklm", kEntryOverwrite,
+     then_leave({PcKey::kRight, {PcKey::kEnd, kModCtrl}}), "a         klm                 ", 0},
+    {"tab goes to the next tenth column", "", kEntryOverwrite, then_leave({"a", PcKey::kTab, "b"}),
+     "a        b                    ", 0},
+    {"shift-keypad-plus copies the character above", "abc", kEntryOverwrite,
+     then_leave({PcKey::kDown, {PcKey::kKeypadPlus, kModShift}, {PcKey::kKeypadPlus, kModShift}}),
+     "abc       ab                  ", 0},
+    {"ctrl-backslash switches case", "ab", kEntryOverwrite, then_leave({{PcKey::kChar, kModCtrl, '\\'}}),
+     "Ab                            ", 0},
+    {"upper-case field", "", kEntryUpperCase | kEntryOverwrite, then_leave({"ab"}), "AB                            ",
+     0},
+    {"word wrap pushes a word over the line end onto the next line", "", kEntryLeftJustify | kEntryOverwrite,
+     then_leave({"hello big world"}), "hello big world               ", 0},
+    {"esc after a change starts again", "abc", kEntryOverwrite, then_leave({"x", PcKey::kEsc, "y"}),
+     "ybc                           ", 0},
+};
+
+class EditTextTest : public testing::FormTest {
+ protected:
+  VariableRef text_field(const char* initial, std::uint8_t flags, int length = 30) {
+    const VariableRef variable = build.string_variable(static_cast<std::uint8_t>(length), initial);
+    const VariableRef pic = string_picture(length);
+    begin();
+    form.text_field(item(5, 20, flags), field(pic, variable), 2, 10);
+    open();
+    engine().entry.insert_mode = true;
+    return variable;
+  }
+};
+
+TEST_F(EditTextTest, KeyTable) {
+  for (const TextCase& c : kTextCases) {
+    SCOPED_TRACE(c.name);
+    const VariableRef variable = text_field(c.initial, c.flags);
+    const int beeps = display.beeps;
+    testing::play(keys, c.keys);
+    accept(runtime);
+    EXPECT_EQ(text_of(variable), c.stored);
+    EXPECT_EQ(display.beeps - beeps, c.beeps);
+    EXPECT_EQ(keys.pending(), 0u);
+  }
+}
+
+TEST_F(EditTextTest, WordWrapMovesTheWordWhole) {
+  const VariableRef variable = text_field("", kEntryLeftJustify | kEntryOverwrite);
+  testing::play(keys, then_leave({"one two three"}));
+  accept(runtime);
+  // "three" would run over column 10: it starts the second line.
+  EXPECT_EQ(text_of(variable).substr(0, 20), "one two   three     ");
+}
+
+TEST_F(EditTextTest, WindowScrollsAndShadesThePlacesAfterTheText) {
+  const VariableRef variable = text_field("line one  line two  line three", kEntryOverwrite, 25);
+  (void)variable;
+  std::vector<platform::ScreenBuffer> seen;
+  keys.before_read = [&] { seen.push_back(screen); };
+  testing::play(keys, kLeave);
+  accept(runtime);
+  ASSERT_EQ(seen.size(), 3u);
+  // At the start rows 1-2 of the text; on the last line rows 2-3, the last line shaded after its end.
+  EXPECT_EQ(std::string(1, static_cast<char>(seen[0].at(4, 19).character)), "l");
+  EXPECT_EQ(seen[1].at(5, 24).character, 177);
+  EXPECT_EQ(seen[1].at(4, 19).character, 'l');
+  EXPECT_EQ(seen[1].at(4, 24).character, 't');
+}
+
+TEST_F(EditTextTest, RequiredBlankTextFlashes) {
+  const VariableRef variable = text_field("", kEntryRequired | kEntryOverwrite);
+  std::vector<Step> steps = kLeave;
+  steps.push_back("k");  // the flash's key
+  steps.push_back("m");
+  steps.insert(steps.end(), kLeave.begin(), kLeave.end());
+  testing::play(keys, steps);
+  accept(runtime);
+  EXPECT_EQ(text_of(variable).substr(20, 2), "m ");  // typed where the cursor stood: the last line
+}
+
+TEST_F(EditTextTest, ExitKeyLeavesAtOnceAndCompleteModePasses) {
+  const VariableRef variable = text_field("abc", kEntryOverwrite);
+  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  testing::play(keys, {"x", {PcKey::kEnter, kModCtrl}});
+  accept(runtime);
+  EXPECT_EQ(text_of(variable).substr(0, 3), "abc");
+  EXPECT_EQ(current().field(1).value(1).substr(0, 3), "xbc");
+  select_complete(runtime);
+  accept(runtime);  // passed without keys
+  EXPECT_EQ(text_of(variable).substr(0, 3), "abc");
+  EXPECT_EQ(keys.pending(), 0u);
+}
+
+}  // namespace
+}  // namespace qvx::screen
