@@ -59,6 +59,7 @@ ReportEngine& report_engine(Runtime& runtime) {
 }
 
 int submit_printer_job(Runtime& runtime, const std::string& job) {
+  if (job.empty()) return 0;  // nothing was written to the printer: it is not asked for anything
   while (!runtime.platform.printer.submit(job).ok) {
     switch (critical_printer_error(runtime, kPrinterOffLine)) {
       case CriticalAnswer::kRetry: continue;

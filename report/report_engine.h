@@ -49,10 +49,11 @@ class ReportEngine : public RuntimeExtension {
 // hands the jobs of reports still open to the printer and gives report devices their modes back.
 ReportEngine& report_engine(Runtime& runtime);
 
-// Hands `job` to the standard printer. A printer that cannot take it shows the printer-off-line
-// critical error: Retry hands it over again, Ignore drops it as if it were printed, Fail drops it
-// and returns the DOS error number of a device that is not ready (also set in error_code and
-// dos_error_code), Abort ends the program. Returns 0 when the job was taken or ignored.
+// Hands `job` to the standard printer; an empty job is not handed over. A printer that cannot take
+// it shows the printer-off-line critical error: Retry hands it over again, Ignore drops it as if it
+// were printed, Fail drops it and returns the DOS error number of a device that is not ready (also
+// set in error_code and dos_error_code), Abort ends the program. Returns 0 when the job was taken,
+// ignored or empty.
 int submit_printer_job(Runtime& runtime, const std::string& job);
 
 }  // namespace qvx::report

@@ -95,8 +95,7 @@ TEST_F(ReportPaging, OpenAndCloseOfAnEmptyReportWithoutSectionsPrintNothing) {
   build_sample(52, false);
   report_open(runtime, report);
   report_close(runtime, report);
-  ASSERT_EQ(host.printer.jobs.size(), 1u);
-  EXPECT_EQ(host.printer.jobs[0], "");
+  EXPECT_TRUE(host.printer.jobs.empty()) << "the printer is not asked for an empty job";
 }
 
 TEST_F(ReportPaging, PrintBeforeOpenOpensTheReportWithItsHeader) {
