@@ -97,6 +97,7 @@ TEST_F(PrinterJob, FailReturnsTheErrorOfAPrinterThatIsNotReady) {
 }
 
 TEST_F(PrinterJob, AbortEndsTheProgram) {
+  contexts_left_behind = true;
   host.printer.accepting = false;
   answer_critical_errors({'A'});
   try {

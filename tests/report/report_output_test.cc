@@ -194,6 +194,7 @@ TEST_F(ReportOutput, ASectionOfNoReportGoesStraightToThePrinter) {
 }
 
 TEST_F(ReportOutput, StatementsOnAnythingButAReportAreAnInternalError) {
+  contexts_left_behind = true;
   const VariableRef text = local.string_variable(4);
   for (auto statement : {report_open, report_close}) {
     try {
@@ -272,6 +273,7 @@ TEST_F(ReportOutput, AReportPassedAsAParameterWorksInTheBlocksItLivesIn) {
   runtime.contexts.current = ModuleContext{&caller_declarations, &caller_data};
   EXPECT_EQ(number(page), 1);
   EXPECT_EQ(number(line), 2);
+  runtime.contexts.current = ModuleContext{&declarations, &data};
 }
 
 }  // namespace

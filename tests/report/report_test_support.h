@@ -68,6 +68,14 @@ class ReportTest : public ::testing::Test {
     runtime.faults.key_source = [this](Runtime&) { return next_answer(); };
   }
 
+  // Every statement leaves the context as it found it (tests that end in a fatal error or program
+  // end set `contexts_left_behind`).
+  void TearDown() override {
+    if (contexts_left_behind) return;
+    EXPECT_TRUE(runtime.contexts.saved.empty());
+    EXPECT_EQ(runtime.contexts.current.declarations, &declarations);
+  }
+
   // The standard printer sink with QVXPRN set to `setting` takes the jobs from now on.
   void use_printer_sink(const std::string& setting, platform::SpoolerCommands spooler = {}) {
     sink = std::make_unique<platform::PrinterSink>(
@@ -188,6 +196,7 @@ class ReportTest : public ::testing::Test {
   std::deque<int> answers;
   std::function<void()> before_answer;
   int critical_waits = 0;
+  bool contexts_left_behind = false;
 
   VariableRef report_line = kNoVariable, report_page = kNoVariable;
   VariableRef make = kNoVariable, serial = kNoVariable, price = kNoVariable;
