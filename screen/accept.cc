@@ -123,7 +123,7 @@ int back_field(Runtime& runtime, ScreenContext& screen, const FieldEntry& field)
 
 }  // namespace
 
-void accept(Runtime& runtime) {
+void op_accept(Runtime& runtime) {
   runtime.error_code = 0;
   ScreenContext* screen = screen_engine(runtime).current();
   if (screen == nullptr) raise_fatal_error(runtime, "", kNoOpenScreen);
@@ -155,9 +155,24 @@ void accept(Runtime& runtime) {
   }
 }
 
-void select_field(Runtime& runtime, VariableRef ref) {
+namespace {
+
+void select_complete(Runtime& runtime) {
+  ScreenEngine& engine = screen_engine(runtime);
+  engine.keycode = 0;
+  engine.entry.exit_flag = false;
+  if (ScreenContext* screen = engine.current()) screen->complete = true;
+}
+
+}  // namespace
+
+void op_select(Runtime& runtime, VariableRef ref) {
+  if (ref == kNoVariable) {
+    select_complete(runtime);
+    return;
+  }
   ScreenContext* screen = screen_engine(runtime).current();
-  if (screen == nullptr || ref == kNoVariable) return;
+  if (screen == nullptr) return;
   const int target = resolve_field_number(static_cast<int>(value_as_long(runtime, ref)), screen->field_number);
   if (target < 1 || target > screen->field_count()) return;
   const int low = std::min(target, screen->last_completed);
@@ -167,25 +182,15 @@ void select_field(Runtime& runtime, VariableRef ref) {
   screen->next_field = target;
 }
 
-void select_complete(Runtime& runtime) {
-  ScreenEngine& engine = screen_engine(runtime);
-  engine.keycode = 0;
-  engine.entry.exit_flag = false;
-  if (ScreenContext* screen = engine.current()) screen->complete = true;
+int fn_field(Runtime& runtime) {
+  const ScreenContext* screen = screen_engine(runtime).current();
+  return push_result(runtime, screen == nullptr ? 0 : screen->field_number);
 }
 
-void fn_field(Runtime& runtime) {
+int fn_pendingfield(Runtime& runtime) {
   const ScreenContext* screen = screen_engine(runtime).current();
-  runtime.stacks.push_long(screen == nullptr ? 0 : screen->field_number);
-}
-
-void fn_pendingfield(Runtime& runtime) {
-  const ScreenContext* screen = screen_engine(runtime).current();
-  int pending = 0;
-  if (screen != nullptr && screen->field_count() > 0) {
-    pending = screen->next_field >= 1 && screen->next_field <= screen->field_count() ? screen->next_field : 1;
-  }
-  runtime.stacks.push_long(pending);
+  if (screen == nullptr || screen->field_count() == 0) return push_result(runtime, 0);
+  return push_result(runtime, screen->next_field >= 1 && screen->next_field <= screen->field_count() ? screen->next_field : 1);
 }
 
 }  // namespace qvx::screen

@@ -37,11 +37,16 @@ void sound(Runtime& runtime, int frequency, int duration) {
 
 }  // namespace
 
-void fn_keycode(Runtime& runtime) { runtime.stacks.push_long(screen_engine(runtime).keycode); }
+int push_result(Runtime& runtime, int value) {
+  runtime.stacks.push_long(value);
+  return value;
+}
 
-void fn_keyboard(Runtime& runtime) { runtime.stacks.push_long(key_peek(runtime)); }
+int fn_keycode(Runtime& runtime) { return push_result(runtime, screen_engine(runtime).keycode); }
 
-void fn_choice(Runtime& runtime) { runtime.stacks.push_long(screen_engine(runtime).entry.choice); }
+int fn_keyboard(Runtime& runtime) { return push_result(runtime, key_peek(runtime)); }
+
+int fn_choice(Runtime& runtime) { return push_result(runtime, screen_engine(runtime).entry.choice); }
 
 void refuse_in_idle_procedure(Runtime& runtime) {
   const std::vector<CallFrame>& frames = runtime.calls.frames;
@@ -50,13 +55,13 @@ void refuse_in_idle_procedure(Runtime& runtime) {
   }
 }
 
-void ask(Runtime& runtime) {
+void op_ask(Runtime& runtime) {
   runtime.error_code = 0;
   refuse_in_idle_procedure(runtime);
   key_read(runtime);
 }
 
-void exitkey(Runtime& runtime, VariableRef first, VariableRef last) {
+void op_exitkey(Runtime& runtime, VariableRef first, VariableRef last) {
   ExitKeySet& set = screen_engine(runtime).entry.exit_keys;
   if (first == kNoVariable && last == kNoVariable) {
     set.clear();
@@ -67,7 +72,7 @@ void exitkey(Runtime& runtime, VariableRef first, VariableRef last) {
   set.add(from, to);
 }
 
-void beep_statement(Runtime& runtime, VariableRef frequency, VariableRef duration) {
+void op_beep(Runtime& runtime, VariableRef frequency, VariableRef duration) {
   const std::int32_t hz = argument(runtime, frequency, kStandardFrequency);
   const std::int32_t length = argument(runtime, duration, kStandardDuration);
   if (hz < 0) {

@@ -27,14 +27,8 @@ class AcceptTest : public testing::FormTest {
     entry(4, 10, pic, c);
     open();
   }
-  int field() {
-    fn_field(runtime);
-    return runtime.stacks.pop_long();
-  }
-  int pending() {
-    fn_pendingfield(runtime);
-    return runtime.stacks.pop_long();
-  }
+  int field() { return fn_field(runtime); }
+  int pending() { return fn_pendingfield(runtime); }
   VariableRef a = kNoVariable, b = kNoVariable, c = kNoVariable;
 };
 
@@ -43,19 +37,19 @@ TEST_F(AcceptTest, ReturnsAfterEachFieldCompletedForward) {
   EXPECT_EQ(pending(), 1);
   keys.type("x");
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
   EXPECT_EQ(pending(), 2);
   EXPECT_EQ(text_of(a), "xone ");
   keys.press(PcKey::kDown);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 2);
   EXPECT_EQ(row_text(2, 10, 5), "xone ");
 }
 
 TEST_F(AcceptTest, WithoutAScreenIsFatal) {
   try {
-    accept(runtime);
+    op_accept(runtime);
     FAIL();
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code(), kNoOpenScreen);
@@ -67,14 +61,14 @@ TEST_F(AcceptTest, WithoutAScreenIsFatal) {
 TEST_F(AcceptTest, UpGoesBackToTheLastVisitedFieldInsideAccept) {
   three_fields();
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   // Field 3: Up goes back to 2, Up again to 1, then Enter completes 1.
   keys.press(PcKey::kUp);
   keys.press(PcKey::kUp);
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
 }
 
@@ -83,7 +77,7 @@ TEST_F(AcceptTest, RunningOffTheFrontBeepsAndStaysOnFieldOne) {
   keys.press(PcKey::kUp);
   keys.press(PcKey::kEnter);
   const int beeps = display.beeps;
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
   EXPECT_EQ(display.beeps, beeps + 1);
 }
@@ -92,11 +86,11 @@ TEST_F(AcceptTest, AfterTheLastFieldTheFirstComesAgain) {
   three_fields();
   for (int n = 0; n < 3; ++n) {
     keys.press(PcKey::kEnter);
-    accept(runtime);
+    op_accept(runtime);
   }
   EXPECT_EQ(field(), 3);
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
 }
 
@@ -104,28 +98,28 @@ TEST_F(AcceptTest, SelectChoosesTheNextFieldAndUnmarksTheFieldsBetween) {
   three_fields();
   for (int n = 0; n < 3; ++n) {
     keys.press(PcKey::kEnter);
-    accept(runtime);  // every field visited, field 3 completed last
+    op_accept(runtime);  // every field visited, field 3 completed last
   }
-  select_field(runtime, build.long_constant(1));
+  op_select(runtime, build.long_constant(1));
   EXPECT_EQ(pending(), 1);
   EXPECT_TRUE(current().field(1).visited);
   EXPECT_FALSE(current().field(2).visited);
   EXPECT_TRUE(current().field(3).visited);
   // Relative: 0xC000 - 1 is the field FIELD() names minus one.
-  select_field(runtime, build.long_constant(-16384 - 1));
+  op_select(runtime, build.long_constant(-16384 - 1));
   EXPECT_EQ(pending(), 2);
 }
 
 TEST_F(AcceptTest, RequiredBlankFieldFlashesAndStays) {
   three_fields(kEntryRequired);
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   keys.press(PcKey::kHome, platform::kModCtrl);  // blank the text
   keys.press(PcKey::kEnter);                      // refused: flash
   keys.type("q");                                 // the key the flash waits for
   keys.type("ok");
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 2);
   EXPECT_EQ(text_of(b), "ok   ");
 }
@@ -135,7 +129,7 @@ TEST_F(AcceptTest, ExitKeyLeavesTheTextOnScreenButNotInTheVariable) {
   engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   keys.type("zz");
   keys.press(PcKey::kEnter, platform::kModCtrl);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
   EXPECT_EQ(engine().keycode, keys::kCtrlEnter);
   EXPECT_EQ(text_of(a), "one  ");
@@ -147,15 +141,15 @@ TEST_F(AcceptTest, CompleteModePassesEveryFieldAndStopsAtARequiredBlankOne) {
   three_fields(kEntryRequired);
   ValueDescriptor second = describe_variable(runtime, b, Access::kWrite);
   std::fill(second.address, second.address + 5, ' ');
-  select_complete(runtime);
+  op_select(runtime);
   EXPECT_EQ(engine().keycode, 0);
-  accept(runtime);  // field 1 passes without a key
+  op_accept(runtime);  // field 1 passes without a key
   EXPECT_EQ(field(), 1);
   EXPECT_EQ(keys.pending(), 0u);
   keys.type("k");  // the flash of field 2 waits for a key
   keys.type("B");
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 2);
   EXPECT_FALSE(current().complete);
   EXPECT_EQ(text_of(b), "B    ");
@@ -168,25 +162,25 @@ TEST_F(AcceptTest, ExitFlagIsClearedSoCompleteModeChecksRequiredFields) {
   std::fill(second.address, second.address + 5, ' ');
   engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   keys.press(PcKey::kEnter, platform::kModCtrl);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_TRUE(engine().entry.exit_flag);
-  select_field(runtime, build.long_constant(1));
-  select_complete(runtime);
+  op_select(runtime, build.long_constant(1));
+  op_select(runtime);
   EXPECT_FALSE(engine().entry.exit_flag);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
   keys.type("k");  // the blank required field 2 flashes instead of passing
   keys.press(PcKey::kEsc);
   keys.press(PcKey::kEsc);
-  ASSERT_THROW(accept(runtime), std::runtime_error);  // it waits for keys: complete mode ended
+  ASSERT_THROW(op_accept(runtime), std::runtime_error);  // it waits for keys: complete mode ended
   EXPECT_FALSE(current().complete);
 }
 
 TEST_F(AcceptTest, CompleteModeEndsAfterTheLastField) {
   three_fields();
-  select_complete(runtime);
+  op_select(runtime);
   for (int n = 1; n <= 3; ++n) {
-    accept(runtime);
+    op_accept(runtime);
     EXPECT_EQ(field(), n);
   }
   EXPECT_FALSE(current().complete);
@@ -199,11 +193,11 @@ TEST_F(AcceptTest, ControlPointGivesControlOnEscInTheFirstEditableField) {
   entry(1, 1, kNoVariable, kNoVariable);  // field 1: a control point
   entry(2, 1, pic, a);
   open();
-  accept(runtime);  // the control point returns at once
+  op_accept(runtime);  // the control point returns at once
   EXPECT_EQ(field(), 1);
   EXPECT_FALSE(current().field(1).visited);
   keys.press(PcKey::kEsc);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
   EXPECT_EQ(engine().keycode, keys::kEsc);
 }
@@ -221,10 +215,10 @@ TEST_F(AcceptTest, BackFieldVariableNamesWhereUpGoes) {
   entry(2, 1, pic, b);
   entry(3, 1, pic, c, 0, back_to);
   open();
-  select_field(runtime, build.long_constant(3));
+  op_select(runtime, build.long_constant(3));
   keys.press(PcKey::kUp);     // back to field 1, not visited, named by the variable
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(field(), 1);
 }
 
@@ -244,22 +238,22 @@ TEST_F(AcceptTest, RepeatGroupWrapsToItsFirstFieldWithTheNextIndex) {
   open();
   keys.type("r1");
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(row_text(5, 1, 3), "r1 ");
   EXPECT_TRUE(current().wrapped);
   keys.type("2");
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(value_as_long(runtime, index), 2);
   EXPECT_EQ(row_text(6, 1, 3), "2r1");
   // The next ACCEPT wraps to index 3; back from there goes to the group's last field at index 2.
   keys.press(PcKey::kEsc);
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(value_as_long(runtime, index), 2);
   // At the last index the group is left: the next field is past the end.
   keys.press(PcKey::kEnter);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(value_as_long(runtime, index), 3);
   EXPECT_FALSE(current().wrapped);
   EXPECT_EQ(keys.pending(), 0u);

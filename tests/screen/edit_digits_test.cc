@@ -99,7 +99,7 @@ class EditDigitsTest : public testing::FormTest {
     open();
     engine().entry.insert_mode = true;
     testing::play(keys, steps);
-    accept(runtime);
+    op_accept(runtime);
     EXPECT_EQ(keys.pending(), 0u);
   }
   void set_number(VariableRef ref, double value) {
@@ -228,8 +228,8 @@ TEST_F(EditDigitsTest, UpDropsTheChanges) {
   entry(5, 10, pic, second);
   open();
   testing::play(keys, {PcKey::kEnter, "99", PcKey::kUp, PcKey::kEnter});
-  accept(runtime);
-  accept(runtime);
+  op_accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(number_of(second), 3);
   EXPECT_EQ(row_text(5, 10, 3), "  3");
 }
@@ -240,7 +240,7 @@ TEST_F(EditDigitsTest, FieldPastTheRowEndIsPassed) {
   begin();
   entry(4, 76, pic, variable);
   open();
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(keys.pending(), 0u);
 }
 

@@ -88,7 +88,7 @@ TEST_F(EditStringTest, KeyTable) {
     engine().entry.insert_mode = true;
     const int beeps = display.beeps;
     testing::play(keys, c.keys);
-    accept(runtime);
+    op_accept(runtime);
     EXPECT_EQ(text_of(variable), c.stored);
     EXPECT_EQ(row_text(3, 20, c.width), c.shown);
     EXPECT_EQ(display.beeps - beeps, c.beeps);
@@ -105,7 +105,7 @@ TEST_F(EditStringTest, EditsInTheSelectColourWithTheModeAsCursorShape) {
   std::vector<platform::ScreenBuffer> seen;
   keys.before_read = [&] { seen.push_back(screen); };
   testing::play(keys, {PcKey::kInsert, PcKey::kEnter});
-  accept(runtime);
+  op_accept(runtime);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].at(1, 4).attribute, 0x70);
   EXPECT_EQ(seen[0].cursor_shape, platform::kCursorInsert);
@@ -124,7 +124,7 @@ TEST_F(EditStringTest, NumericVariableTakesOnlyNumberCharacters) {
   testing::play(keys, {"1x2.5", PcKey::kEnter});
   std::vector<platform::ScreenBuffer> seen;
   keys.before_read = [&] { seen.push_back(screen); };
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_DOUBLE_EQ(number_of(variable), 12.5);
   EXPECT_EQ(display.beeps - beeps, 1);
   EXPECT_EQ(seen[0].cursor_shape, platform::kCursorTall);
@@ -139,7 +139,7 @@ TEST_F(EditStringTest, RequiredNumericFieldHoldingZeroIsRefused) {
   std::vector<platform::ScreenBuffer> seen;
   keys.before_read = [&] { seen.push_back(screen); };
   testing::play(keys, {PcKey::kEnter, "k", "abc", PcKey::kEnter});
-  accept(runtime);
+  op_accept(runtime);
   // The flash: solid blocks in the select colour, the cursor hidden, while it waits.
   ASSERT_GE(seen.size(), 2u);
   EXPECT_EQ(seen[1].at(1, 4), (platform::Cell{219, 0x70}));
@@ -153,7 +153,7 @@ TEST_F(EditStringTest, FieldStartingOffTheScreenIsPassed) {
   begin();
   entry(2, 90, pic, variable);
   open();
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(keys.pending(), 0u);
   EXPECT_EQ(text_of(variable), "ab  ");
 }
@@ -167,9 +167,9 @@ TEST_F(EditStringTest, UpPutsBackTheTextAndLeavesBackwards) {
   entry(3, 5, pic, second);
   open();
   testing::play(keys, {PcKey::kEnter});
-  accept(runtime);
+  op_accept(runtime);
   testing::play(keys, {PcKey::kDelete, PcKey::kUp, PcKey::kEnter});
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(row_text(3, 5, 3), "two");
   EXPECT_EQ(text_of(second), "two");
 }

@@ -90,7 +90,7 @@ TEST_F(EditTextTest, KeyTable) {
     const VariableRef variable = text_field(c.initial, c.flags);
     const int beeps = display.beeps;
     testing::play(keys, c.keys);
-    accept(runtime);
+    op_accept(runtime);
     EXPECT_EQ(text_of(variable), c.stored);
     EXPECT_EQ(display.beeps - beeps, c.beeps);
     EXPECT_EQ(keys.pending(), 0u);
@@ -100,7 +100,7 @@ TEST_F(EditTextTest, KeyTable) {
 TEST_F(EditTextTest, WordWrapMovesTheWordWhole) {
   const VariableRef variable = text_field("", kEntryLeftJustify | kEntryOverwrite);
   testing::play(keys, then_leave({"one two three"}));
-  accept(runtime);
+  op_accept(runtime);
   // "three" would run over column 10: it starts the second line.
   EXPECT_EQ(text_of(variable).substr(0, 20), "one two   three     ");
 }
@@ -111,7 +111,7 @@ TEST_F(EditTextTest, WindowScrollsAndShadesThePlacesAfterTheText) {
   std::vector<platform::ScreenBuffer> seen;
   keys.before_read = [&] { seen.push_back(screen); };
   testing::play(keys, kLeave);
-  accept(runtime);
+  op_accept(runtime);
   ASSERT_EQ(seen.size(), 3u);
   // At the start rows 1-2 of the text; on the last line rows 2-3, the last line shaded after its end.
   EXPECT_EQ(std::string(1, static_cast<char>(seen[0].at(4, 19).character)), "l");
@@ -127,7 +127,7 @@ TEST_F(EditTextTest, RequiredBlankTextFlashes) {
   steps.push_back("m");
   steps.insert(steps.end(), kLeave.begin(), kLeave.end());
   testing::play(keys, steps);
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(text_of(variable).substr(20, 2), "m ");  // typed where the cursor stood: the last line
 }
 
@@ -135,11 +135,11 @@ TEST_F(EditTextTest, ExitKeyLeavesAtOnceAndCompleteModePasses) {
   const VariableRef variable = text_field("abc", kEntryOverwrite);
   engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   testing::play(keys, {"x", {PcKey::kEnter, kModCtrl}});
-  accept(runtime);
+  op_accept(runtime);
   EXPECT_EQ(text_of(variable).substr(0, 3), "abc");
   EXPECT_EQ(current().field(1).value(1).substr(0, 3), "xbc");
-  select_complete(runtime);
-  accept(runtime);  // passed without keys
+  op_select(runtime);
+  op_accept(runtime);  // passed without keys
   EXPECT_EQ(text_of(variable).substr(0, 3), "abc");
   EXPECT_EQ(keys.pending(), 0u);
 }

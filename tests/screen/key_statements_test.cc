@@ -20,42 +20,41 @@ class KeyStatementsTest : public testing::KeyboardTest {
 };
 
 TEST_F(KeyStatementsTest, ExitKeyRangesInEitherOrderAndSingleCodes) {
-  exitkey(runtime, code(keys::f(10)), code(keys::f(2)));
-  exitkey(runtime, code(keys::kCtrlEsc));
+  op_exitkey(runtime, code(keys::f(10)), code(keys::f(2)));
+  op_exitkey(runtime, code(keys::kCtrlEsc));
   EXPECT_TRUE(exit_keys().contains(keys::f(2)));
   EXPECT_TRUE(exit_keys().contains(keys::f(7)));
   EXPECT_TRUE(exit_keys().contains(keys::f(10)));
   EXPECT_FALSE(exit_keys().contains(keys::f(11)));
   EXPECT_TRUE(exit_keys().contains(keys::kCtrlEsc));
   EXPECT_FALSE(exit_keys().contains(keys::kCtrlEnter));
-  exitkey(runtime, kNoVariable, kNoVariable);
+  op_exitkey(runtime, kNoVariable, kNoVariable);
   EXPECT_FALSE(exit_keys().contains(keys::kCtrlEsc));
 }
 
 TEST_F(KeyStatementsTest, SeventeenthRangeIsIgnored) {
-  for (int n = 1; n <= 17; ++n) exitkey(runtime, code(keys::alt('A' + n - 1)));
+  for (int n = 1; n <= 17; ++n) op_exitkey(runtime, code(keys::alt('A' + n - 1)));
   EXPECT_TRUE(exit_keys().contains(keys::alt('P')));   // the sixteenth
   EXPECT_FALSE(exit_keys().contains(keys::alt('Q')));  // the seventeenth
 }
 
 TEST_F(KeyStatementsTest, ARangeFromCodeZeroStillCounts) {
-  exitkey(runtime, code(0), code('9'));
+  op_exitkey(runtime, code(0), code('9'));
   EXPECT_TRUE(exit_keys().contains('5'));
-  exitkey(runtime, code(keys::kF1));
+  op_exitkey(runtime, code(keys::kF1));
   EXPECT_TRUE(exit_keys().contains('5'));  // the slot was not taken for free
 }
 
 TEST_F(KeyStatementsTest, KeycodeAndAsk) {
   keys.press(PcKey::kPageDown);
-  ask(runtime);
-  fn_keycode(runtime);
-  EXPECT_EQ(runtime.stacks.pop_long(), keys::kPgDn);
+  op_ask(runtime);
+  EXPECT_EQ(fn_keycode(runtime), keys::kPgDn);
 }
 
 TEST_F(KeyStatementsTest, AskSeesExitKeysAsEveryReadDoes) {
-  exitkey(runtime, code(keys::kCtrlEnter));
+  op_exitkey(runtime, code(keys::kCtrlEnter));
   keys.press(PcKey::kEnter, platform::kModCtrl);
-  ask(runtime);
+  op_ask(runtime);
   EXPECT_EQ(engine().keycode, keys::kCtrlEnter);
   EXPECT_TRUE(engine().entry.exit_flag);
 }
@@ -66,7 +65,7 @@ TEST_F(KeyStatementsTest, AskInTheIdleProcedureIsRefused) {
   idle.type = FRAME_IDLE;
   runtime.calls.frames.push_back(idle);
   try {
-    ask(runtime);
+    op_ask(runtime);
     FAIL() << "ASK ran";
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code(), kAskInIdleProcedure);
@@ -74,25 +73,23 @@ TEST_F(KeyStatementsTest, AskInTheIdleProcedureIsRefused) {
 }
 
 TEST_F(KeyStatementsTest, KeyboardLooksWithoutTaking) {
-  fn_keyboard(runtime);
-  EXPECT_EQ(runtime.stacks.pop_long(), 0);
+  EXPECT_EQ(fn_keyboard(runtime), 0);
   keys.press(PcKey::kFunction, 0, 3);
-  fn_keyboard(runtime);
-  EXPECT_EQ(runtime.stacks.pop_long(), keys::f(3));
+  EXPECT_EQ(fn_keyboard(runtime), keys::f(3));
   EXPECT_EQ(key_read(runtime), keys::f(3));
 }
 
 TEST_F(KeyStatementsTest, BeepSoundsPausesAndSwitches) {
-  beep_statement(runtime);
+  op_beep(runtime);
   EXPECT_EQ(display.beeps, 1);
-  beep_statement(runtime, code(50), code(30));  // silent pause of 30 hundredths
+  op_beep(runtime, code(50), code(30));  // silent pause of 30 hundredths
   EXPECT_EQ(display.beeps, 1);
   EXPECT_EQ(clock.slept_ms, 300);
-  beep_statement(runtime, code(-1), code(0));
+  op_beep(runtime, code(-1), code(0));
   beep(runtime);
-  beep_statement(runtime, code(440), code(5));
+  op_beep(runtime, code(440), code(5));
   EXPECT_EQ(display.beeps, 1);
-  beep_statement(runtime, code(-5), code(1));
+  op_beep(runtime, code(-5), code(1));
   beep(runtime);
   EXPECT_EQ(display.beeps, 2);
 }
