@@ -92,11 +92,14 @@ void place_and_save(Runtime& runtime, ScreenContext& screen) {
   int area_width = engine.last_area.width;
   const VariableRef row_variable = header_row_variable(header);
   const VariableRef column_variable = header_column_variable(header);
-  // A wanted top row counts as the area just above it, so that a window that fits opens there.
-  if (row_variable != kNoVariable) row = static_cast<int>(structure_long(runtime, screen, row_variable)) - 1;
+  if (row_variable != kNoVariable) row = static_cast<int>(structure_long(runtime, screen, row_variable));
   if (column_variable != kNoVariable) column = static_cast<int>(structure_long(runtime, screen, column_variable));
   if (row_variable != kNoVariable || column_variable != kNoVariable) area_width = 0;
-  const WindowOrigin origin = place_window(row, column, area_width, screen.height, screen.width);
+  // A wanted top row where the window fits is where it opens (as if the area lay just above it);
+  // elsewhere the window is placed next to that row like next to an area.
+  const bool fits_at_wanted_row = row_variable != kNoVariable && row >= 1 && kScreenRows - row + 1 >= screen.height;
+  const WindowOrigin origin =
+      place_window(fits_at_wanted_row ? row - 1 : row, column, area_width, screen.height, screen.width);
   screen.top = origin.top;
   screen.left = origin.left;
   const SavedRectangle saved = save_area(runtime, Area{screen.top, screen.left, screen.height, screen.width});

@@ -93,6 +93,29 @@ TEST_F(PaintingTest, WindowsPlacedBelowAboveAndCentred) {
   expect_golden("window_placement");
 }
 
+TEST_F(PaintingTest, PositionVariablesGiveTheWantedTopRowAndLeftColumn) {
+  const VariableRef top = local.byte_variable();
+  const VariableRef left = local.byte_variable();
+  const VariableRef placed = screens.begin_screen({0, false, 0x2F, 4, 20, top, left});
+  const VariableRef only_row = screens.begin_screen({0, false, 0x2F, 4, 20, top});
+  assign_number(top, 10);
+  assign_number(left, 20);
+  screen::last_area_set(runtime, 3, 5, 1, 30);
+  screen::screen_open(runtime, placed);
+  EXPECT_EQ(engine().current()->top, 10);
+  EXPECT_EQ(engine().current()->left, 20);
+  assign_number(top, 24);
+  assign_number(left, 70);
+  screen::screen_open(runtime, placed);
+  EXPECT_EQ(engine().current()->top, 20) << "no room at row 24: ends above it";
+  EXPECT_EQ(engine().current()->left, 51) << "no room at column 70: ends there";
+  assign_number(top, 1);
+  screen::last_area_set(runtime, 3, 5, 1, 30);
+  screen::screen_open(runtime, only_row);
+  EXPECT_EQ(engine().current()->top, 1);
+  EXPECT_EQ(engine().current()->left, 5) << "the last area's column, its width counted as 0";
+}
+
 TEST_F(PaintingTest, TextsRunLengthAndTransparent) {
   const VariableRef full = screens.begin_screen({0, false, 0x17});
   screens.area({2, 1, 0x4E}, 3, 40);
