@@ -5,11 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
 #include "core/runtime.h"
+#include "files/declared_file.h"
 #include "files/open_file_registry.h"
+#include "platform/flush_pool.h"
 
 namespace qvx::files {
 
@@ -27,6 +30,14 @@ class FileEngine : public RuntimeExtension {
   // Called once a second while a data file header shows another program's lock or unfinished
   // transaction; the statement layer installs the break check (the Program Stop screen) here.
   std::function<void(Runtime&)> on_header_wait;
+  // The structures behind every file declaration the statements have named.
+  DeclaredFiles declared;
+  // Forces a statement's touched files to disk side by side; created at the first flush.
+  std::unique_ptr<platform::FlushPool> flush_pool;
+  // True while a transaction log is being undone (CREATE and BUILD refuse to run meanwhile).
+  bool rollback_running = false;
+  // True once the first CACHE statement installed the memory-shortage handler.
+  bool cache_handler_installed = false;
 };
 
 // The file engine of a runtime, created on first use.

@@ -1,0 +1,182 @@
+// ADD, PUT and DELETE: the record's slot, its memo and its entries in every key change together,
+// and the files written are on disk when the statement returns. Indexes are left to BUILD.
+#include "core/fatal_error.h"
+#include "files/file_header.h"
+#include "files/free_chain.h"
+#include "files/key_file.h"
+#include "files/key_tree.h"
+#include "files/memo_file.h"
+#include "files/open_file.h"
+#include "files/record_slot.h"
+#include "files/record_statements.h"
+#include "files/record_statements_support.h"
+
+namespace qvx::files {
+
+namespace {
+
+constexpr const char* kAddText = "ERROR IN ADD";
+constexpr const char* kPutText = "ERROR IN PUT";
+constexpr const char* kDeleteText = "ERROR IN DELETE";
+
+// The key's value of the record buffer and whether the key holds an entry for it at all.
+struct BufferValue {
+  std::vector<std::uint8_t> value;
+  bool has_entry = true;
+};
+
+BufferValue buffer_value(Runtime& runtime, const FileControlBlock& file, const KeyControlBlock& key) {
+  BufferValue result;
+  build_key_value(runtime, key.definition, file.record_buffer, result.value);
+  result.has_entry = key.definition.includes_nulls() || !is_null_key_value(key.definition, file.record_buffer);
+  return result;
+}
+
+bool is_unique_key(const KeyControlBlock& key) { return !key.definition.is_index() && !key.definition.allows_duplicates(); }
+
+// The key position of the order key no longer matches its tree: the next move finds it again.
+void note_tree_changed(FileControlBlock& file, const KeyControlBlock& key) {
+  if (is_order_key(file, key)) file.status |= POS_KEY_REFIND;
+}
+
+void set_flag(FileControlBlock& file, std::uint32_t flag, bool on) {
+  if (on) {
+    file.status |= flag;
+  } else {
+    file.status &= ~flag;
+  }
+}
+
+// A record that PUT and DELETE may act on: current, live, and not held by another program.
+bool is_changeable(Runtime& runtime, FileControlBlock& file) {
+  if ((file.status & POS_CURRENT) == 0 || file.current_record == 0 || file.current_record > file.slots) return false;
+  std::uint8_t status = record_status(runtime, file, file.current_record);
+  if ((status & REC_DELETED) != 0) return false;
+  return (status & REC_HELD) == 0 || (file.status & POS_HOLDING) != 0;
+}
+
+void memo_or_fatal(Runtime& runtime, int result, const char* text) {
+  if (result != 0) raise_fatal_error(runtime, text, kInvalidMemoFile);
+}
+
+}  // namespace
+
+void op_add(Runtime& runtime, VariableRef ref) {
+  runtime.error_code = 0;
+  FileArgument argument = require_file_argument(runtime, ref, kAddText);
+  DeclaredFile& declared = *argument.file;
+  FileControlBlock& file = declared.file;
+  open_implicitly(runtime, declared, OPEN_IMPLICIT, kAddText);
+  file.operation = OP_ADD;
+  if (int code = open_key_files(runtime, declared, OPEN_IMPLICIT)) raise_fatal_error(runtime, "", code);
+  for (auto& key : declared.keys) {
+    if (!is_unique_key(*key)) continue;
+    BufferValue value = buffer_value(runtime, file, *key);
+    if (value.has_entry && key_value_exists(runtime, *key, value.value)) {
+      runtime.error_code = kCreatesDuplicateKey;
+      return;
+    }
+  }
+  file.current_prefix.link = 0;
+  if ((file.attributes & ATTR_MEMO) != 0 && declared.memo) {
+    memo_or_fatal(runtime, memo_write(runtime, file, *declared.memo, file.current_prefix), kAddText);
+  }
+  std::uint32_t n = write_record(runtime, file, 0);
+  note_record_added(file, n);
+  file.current_record = n;
+  stamp_change(runtime, file);
+  write_header(runtime, file);
+  for (auto& key : declared.keys) {
+    if (key->definition.is_index()) continue;
+    if (key_insert(runtime, *key, n, file) != 0) raise_fatal_error(runtime, "", kFileNotOpen);
+    set_current_value(runtime, *key, file.record_buffer);
+    if (is_order_key(file, *key)) {
+      note_tree_changed(file, *key);
+      bool none = (file.status & POS_NONE) != 0;
+      set_flag(file, POS_EOF, !none && file.position == key->last_record);
+      set_flag(file, POS_BOF, !none && file.position == key->first_record);
+    }
+  }
+  file.status |= POS_CURRENT;
+  file.status &= ~std::uint32_t{POS_HOLDING};
+  finish_statement(runtime);
+}
+
+void op_put(Runtime& runtime, VariableRef ref) {
+  runtime.error_code = 0;
+  FileArgument argument = require_file_argument(runtime, ref, kPutText);
+  DeclaredFile& declared = *argument.file;
+  FileControlBlock& file = declared.file;
+  if (file.open_state == 0 || !is_changeable(runtime, file)) {
+    runtime.error_code = kRecordNotAvailable;
+    return;
+  }
+  file.operation = OP_PUT;
+  std::vector<KeyControlBlock*> changed;
+  for (auto& key : declared.keys) {
+    if (key->definition.is_index()) continue;
+    BufferValue value = buffer_value(runtime, file, *key);
+    bool was_entry = key->definition.includes_nulls() || !key->current_value_null;
+    if (value.value == key->current_value && value.has_entry == was_entry) continue;
+    if (key->open == 0) raise_fatal_error(runtime, kPutText, kFileNotOpen);
+    if (is_unique_key(*key) && value.has_entry && key_value_exists(runtime, *key, value.value)) {
+      runtime.error_code = kCreatesDuplicateKey;
+      return;
+    }
+    changed.push_back(key.get());
+  }
+  file.current_prefix.status = static_cast<std::uint8_t>(file.current_prefix.status & ~REC_HELD);
+  file.status &= ~std::uint32_t{POS_HOLDING};
+  if ((file.attributes & ATTR_MEMO) != 0 && declared.memo) {
+    memo_or_fatal(runtime, memo_rewrite(runtime, file, *declared.memo, file.current_prefix), kPutText);
+  }
+  write_record(runtime, file, file.current_record);
+  if (!changed.empty()) {
+    stamp_change(runtime, file);
+    write_header(runtime, file);
+  }
+  for (KeyControlBlock* key : changed) {
+    key_delete(runtime, *key, file, file.current_record);
+    if (key_insert(runtime, *key, file.current_record, file) != 0) raise_fatal_error(runtime, kPutText, kFileNotOpen);
+    set_current_value(runtime, *key, file.record_buffer);
+    if (is_order_key(file, *key)) {
+      note_tree_changed(file, *key);
+      set_flag(file, POS_EOF,
+               key->last_record == 0 || (file.position == key->last_record && (file.status & POS_TAKE_NEXT) == 0));
+      set_flag(file, POS_BOF,
+               key->first_record == 0 || (file.position == key->first_record && (file.status & POS_TAKE_PREVIOUS) == 0));
+    }
+  }
+  finish_statement(runtime);
+}
+
+void op_delete(Runtime& runtime, VariableRef ref) {
+  runtime.error_code = 0;
+  FileArgument argument = require_file_argument(runtime, ref, kDeleteText);
+  DeclaredFile& declared = *argument.file;
+  FileControlBlock& file = declared.file;
+  if (file.open_state == 0 || !is_changeable(runtime, file)) {
+    runtime.error_code = kRecordNotAvailable;
+    return;
+  }
+  file.operation = OP_DELETE;
+  std::uint32_t n = file.current_record;
+  bool memo = (file.attributes & ATTR_MEMO) != 0 && declared.memo.has_value();
+  RecordPrefix memo_chain{file.current_prefix.status, memo ? file.current_prefix.link : 0};
+  file.status &= ~std::uint32_t{POS_HOLDING};
+  push_free_record(runtime, file, n);
+  note_record_deleted(runtime, file, n);
+  stamp_change(runtime, file);
+  write_header(runtime, file);
+  if (memo && memo_chain.link != 0) memo_or_fatal(runtime, memo_free(runtime, file, *declared.memo, memo_chain), kDeleteText);
+  for (auto& key : declared.keys) {
+    if (key->definition.is_index()) continue;
+    if (key->open == 0) raise_statement_error(runtime, key->handle, kFileNotOpen, kDeleteText);
+    key_delete(runtime, *key, file, n);
+    note_tree_changed(file, *key);
+  }
+  file.status &= ~std::uint32_t{POS_CURRENT};
+  finish_statement(runtime);
+}
+
+}  // namespace qvx::files
