@@ -42,14 +42,13 @@ int index_in_force(Runtime& runtime, const ScreenContext& screen, const std::uin
   return index < 1 || index > repeat_index_count(group) ? 1 : static_cast<int>(index);
 }
 
-// Step 3: the field becomes the one entry stands on.
+// Step 3: the field becomes the one entry stands on. Its help topic (its name) is the current one;
+// a field without one leaves the screen's.
 void enter_field(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int number, const Area& at) {
   field.visited = true;
-  const VariableRef topic = field_help_topic(field.item);
-  if (topic != kNoVariable) {
-    screen.field_help_topic = topic;
-    screen_engine(runtime).help_topic = structure_text(runtime, screen, topic);
-  }
+  screen.field_help_topic = field_help_topic(field.item);
+  const VariableRef topic = screen.field_help_topic != kNoVariable ? screen.field_help_topic : screen.help_topic;
+  if (topic != kNoVariable) screen_engine(runtime).help_topic = structure_text(runtime, screen, topic);
   last_area_set(runtime, at.row, at.column, std::max(at.height, 1), at.width);
   screen.field_number = number;
 }

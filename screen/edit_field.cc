@@ -1,6 +1,7 @@
 #include "screen/edit_field.h"
 
 #include "core/conversion.h"
+#include "core/runtime.h"
 #include "screen/key_codes.h"
 #include "screen/keyboard_wait.h"
 #include "screen/key_statements.h"
@@ -63,6 +64,17 @@ void store_text(FieldEdit& edit, std::string_view text) {
 void store_number(FieldEdit& edit, double number) {
   ValueDescriptor value = real_temp(number);
   store(edit, value);
+}
+
+char upper_case(Runtime& runtime, char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return static_cast<char>(runtime.national_table.to_upper(static_cast<std::uint8_t>(c)));
+}
+
+char other_case(Runtime& runtime, char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  const char lower = static_cast<char>(runtime.national_table.to_lower(static_cast<std::uint8_t>(c)));
+  return lower != c ? lower : upper_case(runtime, c);
 }
 
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }

@@ -18,6 +18,9 @@ namespace qvx::screen {
 inline constexpr std::uint8_t kEntryRequired = 0x01;
 inline constexpr std::uint8_t kEntryUpperCase = 0x02;
 inline constexpr std::uint8_t kEntryLeftJustify = 0x04;  // text fields: word wrap
+// Num Lock would be switched on while such a field is edited (with the start-up setting for it on);
+// a terminal keeps no Num Lock state the program could switch, so the flag and the setting are kept
+// but change nothing.
 inline constexpr std::uint8_t kEntryKeypad = 0x08;
 inline constexpr std::uint8_t kEntryAutoAdvance = 0x10;
 inline constexpr std::uint8_t kEntryOverwrite = 0x20;
@@ -61,6 +64,11 @@ void store_number(FieldEdit& edit, double value);
 
 // The field's variable described for reading or writing.
 ValueDescriptor variable_of(FieldEdit& edit, Access access);
+
+// The capital of a typed letter (the national table's letters included); other characters unchanged.
+char upper_case(Runtime& runtime, char c);
+// The letter in the other case: lower case for a capital, else upper case (Ctrl-\).
+char other_case(Runtime& runtime, char c);
 
 // True when the text holds nothing but blanks.
 bool is_blank(std::string_view text);

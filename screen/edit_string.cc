@@ -1,10 +1,7 @@
 // The string field editor. The text is the variable's (as long as its value, at least one
 // character), edited in a buffer and shown through a window of the field's width that scrolls
-// sideways to keep the cursor in view. The numeric-keypad flag would switch Num Lock on for the
-// field; a terminal has no Num Lock state to switch, so the flag (and the start-up setting for it)
-// changes nothing here.
+// sideways to keep the cursor in view.
 #include <algorithm>
-#include <cctype>
 
 #include "core/conversion.h"
 #include "screen/edit_field.h"
@@ -201,8 +198,7 @@ class StringEditor {
   Action switch_case() {
     if (edit_.has(kEntryUpperCase)) return refuse();
     char& c = text_[static_cast<std::size_t>(cursor_)];
-    const unsigned char u = static_cast<unsigned char>(c);
-    c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+    c = other_case(edit_.runtime, c);
     changed();
     if (cursor_ < last()) ++cursor_;
     return Action::kStay;
@@ -210,7 +206,7 @@ class StringEditor {
 
   Action type(int c) {
     if (c < 0) return refuse();
-    if (edit_.has(kEntryUpperCase) && c < 0x80) c = std::toupper(c);
+    if (edit_.has(kEntryUpperCase)) c = static_cast<unsigned char>(upper_case(edit_.runtime, static_cast<char>(c)));
     if (numeric_ && !numeric_character(c)) return refuse();
     if (insert_) {
       if (text_.back() != ' ') return refuse();

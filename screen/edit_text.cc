@@ -3,7 +3,6 @@
 // scrolls a line at a time. Insertion and deletion work on the text as one run: a blank put in
 // pushes the characters up to the next pair of blanks one place on, a deletion pulls them back.
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "core/conversion.h"
@@ -198,13 +197,11 @@ class TextEditor {
         edit_.entry().insert_mode = insert_;
         return Action::kStay;
       case keys::kShiftPadPlus: return type(line() == 0 ? ' ' : at(cursor_ - width_));
-      case keys::kCtrlBackslash: {
-        const unsigned char c = static_cast<unsigned char>(at(cursor_));
-        at(cursor_) = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+      case keys::kCtrlBackslash:
+        at(cursor_) = other_case(edit_.runtime, at(cursor_));
         changed();
         if (cursor_ < size() - 1) ++cursor_;
         return Action::kStay;
-      }
       case keys::kEsc:
         if (!modified_) return Action::kBack;
         text_ = original_;
@@ -272,9 +269,7 @@ class TextEditor {
   }
 
   Action type(char c) {
-    if (edit_.has(kEntryUpperCase) && static_cast<unsigned char>(c) < 0x80) {
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    if (edit_.has(kEntryUpperCase)) c = upper_case(edit_.runtime, c);
     if (insert_ && !insert_blank(cursor_)) return refuse();
     at(cursor_) = c;
     changed();

@@ -259,5 +259,27 @@ TEST_F(AcceptTest, RepeatGroupWrapsToItsFirstFieldWithTheNextIndex) {
   EXPECT_EQ(keys.pending(), 0u);
 }
 
+TEST_F(AcceptTest, TheFieldsNameIsTheHelpTopicAndTheScreensWithoutOne) {
+  const VariableRef pic = string_picture(3);
+  a = build.string_variable(3);
+  b = build.string_variable(3);
+  const VariableRef field_topic = build.string_constant("MAKE");
+  const VariableRef screen_topic = build.string_constant("FORM");
+  ScreenSpec spec;
+  spec.help_topic = screen_topic;
+  screen_ref = form.begin_screen(spec);
+  FieldSpec named = FormTest::field(pic, a);
+  named.help_topic = field_topic;
+  form.entry_field(item(1, 1), named);
+  entry(2, 1, pic, b);
+  open();
+  std::vector<std::string> shown;
+  engine().entry.show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
+  testing::play(keys, {{PcKey::kFunction, 0, 1}, PcKey::kEnter, {PcKey::kFunction, 0, 1}, PcKey::kEnter});
+  op_accept(runtime);
+  op_accept(runtime);
+  EXPECT_EQ(shown, (std::vector<std::string>{"MAKE", "FORM"}));
+}
+
 }  // namespace
 }  // namespace qvx::screen
