@@ -79,10 +79,7 @@ void Deletion::empty_tree() {
   key_.last_record = 0;
   key_.last_leaf = key_.root;
   edit_.put(key_.root, edit_.empty_node());
-  if (positioned_) {
-    file_.key_position.index = 0;
-    file_.key_position.node = key_.root_node;
-  }
+  if (positioned_) file_.key_position.index = 0;
 }
 
 void Deletion::unlink(std::uint32_t n, const KeyNode& node) {
@@ -184,6 +181,8 @@ void Deletion::run(std::uint32_t r, std::span<const std::uint8_t> value) {
 
   if (n == key_.root && node.count() == 1) {
     empty_tree();
+    edit_.commit();
+    if (positioned_) file_.key_position.node = key_.root_node;
     write_key_file_header(runtime_, key_);
     return;
   }
@@ -205,6 +204,7 @@ void Deletion::run(std::uint32_t r, std::span<const std::uint8_t> value) {
   } else {
     remove_entry(level, n, node, index);
   }
+  edit_.commit();
   refresh_position();
   write_key_file_header(runtime_, key_);
 }

@@ -300,6 +300,7 @@ void key_insert_entry(Runtime& runtime, KeyControlBlock& key, FileControlBlock& 
   } else {
     insertion.insert(key.levels, point.node_number, point.index, Entry{r, copy_of(value)});
   }
+  insertion.editor().commit();
   if (is_order_key(file, key) && insertion.editor().written().count(position_leaf) != 0) {
     if (position) {
       follow_position(runtime, file, key, position);

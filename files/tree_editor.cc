@@ -14,11 +14,21 @@ std::size_t first_not_less(const KeyNode& node, std::span<const std::uint8_t> va
   return i;
 }
 
-KeyNode TreeEditor::get(std::uint32_t n) { return get_node(runtime_, key_, n); }
+KeyNode TreeEditor::get(std::uint32_t n) {
+  auto it = pending_.find(n);
+  if (it != pending_.end()) return it->second;
+  return get_node(runtime_, key_, n);
+}
 
 void TreeEditor::put(std::uint32_t n, const KeyNode& node) {
-  put_node(runtime_, key_, n, node);
+  if (n == 0 || n > key_.nodes) fail();
+  pending_.insert_or_assign(n, node);
   written_.insert(n);
+}
+
+void TreeEditor::commit() {
+  for (const auto& [n, node] : pending_) put_node(runtime_, key_, n, node);
+  pending_.clear();
 }
 
 std::uint32_t TreeEditor::allocate() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -27,13 +28,17 @@ class TreeEditor {
   TreeEditor(Runtime& runtime, KeyControlBlock& key, const char* failure_text, int failure_code)
       : runtime_(runtime), key_(key), failure_text_(failure_text), failure_code_(failure_code) {}
 
+  // Node n as this operation left it so far.
   KeyNode get(std::uint32_t n);
-  // Writes node n and remembers it as changed by this operation.
+  // Changes node n. The change is held until commit(), so that every node is written once per
+  // operation, and a tree found damaged halfway leaves the file as it was.
   void put(std::uint32_t n, const KeyNode& node);
+  // Writes every changed node, in ascending order.
+  void commit();
   // Allocates node number count + 1.
   std::uint32_t allocate();
   KeyNode empty_node() const { return KeyNode(key_.entry_length()); }
-  // Nodes written so far.
+  // Nodes changed by this operation.
   const std::set<std::uint32_t>& written() const { return written_; }
 
   // The entry (value, child) at `level` (1 = root level), found by descending from the root by value
@@ -60,6 +65,7 @@ class TreeEditor {
   const char* failure_text_;
   int failure_code_;
   std::set<std::uint32_t> written_;
+  std::map<std::uint32_t, KeyNode> pending_;
 };
 
 // The first index i >= from with value(i) >= `value`, or count() when there is none.

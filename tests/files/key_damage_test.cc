@@ -37,6 +37,15 @@ class KeyDamage : public EngineFixture {
     if (n == key.root) key.root_node = node.bytes();
   }
   std::uint32_t first_leaf() { return key_find_ordinal(runtime, key, 1).node_number; }
+  Bytes file_bytes() {
+    platform::DosFile& f = file_engine(runtime).registry.find(key.handle)->file;
+    std::uint64_t size = 0;
+    EXPECT_TRUE(f.size(size));
+    Bytes bytes(size);
+    std::size_t done = 0;
+    EXPECT_TRUE(f.read_at(0, bytes.data(), bytes.size(), done));
+    return bytes;
+  }
 
   KeyControlBlock key;
   FileControlBlock file;
@@ -98,7 +107,10 @@ TEST_F(KeyDamage, MissingParentEntryDuringDeletionIsInternalError1019) {
     }
   });
   Bytes v(leaf.value(0).begin(), leaf.value(0).end());
+  Bytes before = file_bytes();
   EXPECT_EQ(fatal_code_of([&] { key_delete_entry(runtime, key, file, leaf.pointer(0), v); }), 1019);
+  // The deletion stopped before it wrote anything: the file is as it was.
+  EXPECT_EQ(file_bytes(), before);
 }
 
 struct HeaderCase {
