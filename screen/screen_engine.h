@@ -57,6 +57,8 @@ class ScreenEngine : public RuntimeExtension {
   std::string help_topic;
   // The keyboard and field entry: exit keys, insert mode, beeps, CHOICE(), the blanker.
   EntryState entry;
+  // The help windows' state: the help file's name and index, the default topic (screen/help_file.h).
+  std::unique_ptr<RuntimeExtension> help;
 };
 
 // The runtime's screen engine, created on first use.
