@@ -228,7 +228,7 @@ class StringEditor {
   bool leave_forward() {
     field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, text_);
     if (edit_.entry().exit_flag) return true;
-    if (edit_.has(kEntryRequired) && is_blank(text_)) {
+    if (edit_.has(kEntryRequired) && refused()) {
       field_flash(edit_.runtime, edit_.screen, edit_.field, edit_.index);
       edit_.screen.complete = false;
       cursor_ = 0;
@@ -242,6 +242,17 @@ class StringEditor {
     }
     store_text(edit_, text_);
     return true;
+  }
+
+  // A required field refuses a blank text, and a number that reads as zero (stored first, as the
+  // digit fields store theirs).
+  bool refused() {
+    if (!numeric_) return is_blank(text_);
+    store_text(edit_, text_);
+    ValueDescriptor number = real_temp(0);
+    ValueDescriptor variable = variable_of(edit_, Access::kRead);
+    convert_value(edit_.runtime, variable, number);
+    return temp_real(number) == 0;
   }
 
   int leave_back() {

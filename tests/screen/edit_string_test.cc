@@ -130,7 +130,7 @@ TEST_F(EditStringTest, NumericVariableTakesOnlyNumberCharacters) {
   EXPECT_EQ(seen[0].cursor_shape, platform::kCursorTall);
 }
 
-TEST_F(EditStringTest, RequiredNumericFieldHoldingZeroIsRefused) {
+TEST_F(EditStringTest, RequiredBlankFieldFlashesInItsSelectColour) {
   const VariableRef variable = build.string_variable(3);
   const VariableRef pic = string_picture(3);
   begin();
@@ -145,6 +145,19 @@ TEST_F(EditStringTest, RequiredNumericFieldHoldingZeroIsRefused) {
   EXPECT_EQ(seen[1].at(1, 4), (platform::Cell{219, 0x70}));
   EXPECT_EQ(seen[1].cursor_shape, platform::kCursorHidden);
   EXPECT_EQ(text_of(variable), "abc");
+}
+
+TEST_F(EditStringTest, RequiredNumberReadingAsZeroIsRefused) {
+  const VariableRef variable = build.long_variable();
+  const VariableRef pic = string_picture(4);
+  begin();
+  entry(2, 5, pic, variable, kEntryRequired | kEntryOverwrite);
+  open();
+  const int beeps = display.beeps;
+  testing::play(keys, {PcKey::kEnter, "k", "42", PcKey::kEnter});
+  op_accept(runtime);
+  EXPECT_EQ(display.beeps - beeps, 1);  // the flash
+  EXPECT_EQ(number_of(variable), 42);
 }
 
 TEST_F(EditStringTest, FieldStartingOffTheScreenIsPassed) {
