@@ -161,40 +161,34 @@ void set_key_order(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& ke
 enum class Direction { kForward, kBackward };
 
 // The first key-order step of a NEXT or PREVIOUS after SET or a change of the tree: answers the
-// record to read, or nothing when the move is an ordinary step.
+// record to read, or nothing when the move is an ordinary step from the key position. A saved entry
+// that is gone was re-found as the entry after it: NEXT reads that one, PREVIOUS steps back from it.
 std::optional<std::uint32_t> key_first_step(Runtime& runtime, FileControlBlock& file, KeyControlBlock& key,
                                             Direction direction) {
-  Flags take = direction == Direction::kForward ? POS_TAKE_NEXT : POS_TAKE_PREVIOUS;
+  bool forward = direction == Direction::kForward;
+  Flags take = forward ? POS_TAKE_NEXT : POS_TAKE_PREVIOUS;
   if (has(file, POS_NONE)) {
     clear_flags(file, POS_NONE | take | POS_KEY_UNREAD | POS_KEY_REFIND);
-    return direction == Direction::kForward ? key_first_record(runtime, file, key) : key_last_record(runtime, file, key);
+    return forward ? key_first_record(runtime, file, key) : key_last_record(runtime, file, key);
   }
-  std::optional<std::uint32_t> found;
-  if ((has(file, POS_KEY_REFIND) || is_shared(file)) && !key.saved_entry.empty()) {
-    std::uint32_t record = 0;
-    bool as_it_was = refind_saved_entry(runtime, file, key, has(file, POS_KEY_UNREAD), record);
-    found = record;
-    if (record == file.slots + 1 && direction == Direction::kBackward) {
-      // The saved entry lies beyond the last entry now: stepping back starts with the last entry.
-      clear_flags(file, take | POS_KEY_UNREAD | POS_KEY_REFIND);
-      return key_last_record(runtime, file, key);
-    }
-    if (has(file, POS_KEY_UNREAD)) {
-      if (direction == Direction::kForward) set_flags(file, take);
-    } else {
-      clear_flags(file, POS_KEY_REFIND);
-      bool take_it = direction == Direction::kForward ? !as_it_was : as_it_was;
-      if (take_it) {
-        set_flags(file, take);
-      } else {
-        clear_flags(file, take);
-      }
-    }
+  bool refind = (has(file, POS_KEY_REFIND) || is_shared(file)) && !key.saved_entry.empty();
+  std::uint32_t found = 0;
+  bool as_it_was = true;
+  if (refind) as_it_was = refind_saved_entry(runtime, file, key, has(file, POS_KEY_UNREAD), found);
+  clear_flags(file, POS_KEY_UNREAD | POS_KEY_REFIND);
+  if (refind && found == file.slots + 1) {
+    // Nothing lies at or after the saved entry any more: NEXT is at the end, PREVIOUS reads the last.
+    clear_flags(file, take);
+    return forward ? found : key_last_record(runtime, file, key);
   }
-  clear_flags(file, POS_KEY_UNREAD);
+  if (!as_it_was) {
+    clear_flags(file, take);
+    if (forward) return found;
+    return std::nullopt;
+  }
   if (!has(file, take)) return std::nullopt;
   clear_flags(file, take);
-  return found ? *found : file.position;
+  return refind ? found : file.position;
 }
 
 std::uint32_t key_step(Runtime& runtime, FileControlBlock& file, KeyControlBlock& key, Direction direction) {
