@@ -9,6 +9,8 @@
 #include "core/little_endian.h"
 #include "files/file_declaration.h"
 #include "screen/memory_table.h"
+#include "screen/picture_builder.h"
+#include "screen/screen_engine.h"
 #include "tests/screen/memory_table_test_support.h"
 
 namespace qvx {
@@ -109,6 +111,33 @@ TEST_F(ClearStatementTest, AStructurePassedByReferenceIsClearedInTheBlocksItLive
   runtime.contexts.current = {&local_declarations, &local_data};
   EXPECT_EQ(text_of(name), std::string(6, '\xFF'));
   EXPECT_EQ(buffer_number(), 2147483647);
+}
+
+}  // namespace
+}  // namespace qvx
+
+namespace qvx {
+namespace {
+
+class ClearThroughPicturesTest : public testing::MemoryTableTest {
+ protected:
+  ClearThroughPicturesTest() { screen::install_screen_engine(runtime); }
+};
+
+TEST_F(ClearThroughPicturesTest, PictureTargetsShowTheClearTextInTheirOwnForm) {
+  NumberPictureOptions options;
+  options.integer_digits = 4;
+  options.places = 2;
+  const VariableRef number_picture = local.picture(qvx::number_picture(options));
+  const VariableRef date_picture = local.picture(qvx::date_picture(1));
+  const VariableRef amount = local.picture_string_variable(number_picture);
+  const VariableRef day = local.picture_string_variable(date_picture);
+  for (VariableRef mode : {local.long_constant(-1), local.long_constant(0), local.long_constant(1)}) {
+    screen::op_clear(runtime, amount, mode);
+    screen::op_clear(runtime, day, mode);
+    EXPECT_EQ(text_of(amount), "   0.00") << "a clear text reads as no number";
+    EXPECT_EQ(text_of(day), "  /  /  ") << "and as no date";
+  }
 }
 
 }  // namespace
