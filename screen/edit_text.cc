@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/conversion.h"
+#include "files/declared_file.h"
+#include "files/file_declaration.h"
 #include "screen/edit_field.h"
 #include "screen/key_codes.h"
 #include "screen/key_statements.h"
@@ -13,11 +15,26 @@
 #include "screen/paint_cells.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
+#include "screen/screen_structure.h"
 
 namespace qvx::screen {
 namespace {
 
 constexpr char kShade = static_cast<char>(177);
+
+// A text field over a file's memo records its width with the file as the memo's line length; the
+// file's header takes it at its next write.
+void record_memo_width(FieldEdit& edit, int width) {
+  std::uint8_t* record = structure_record(edit.runtime, edit.screen, field_variable(edit.field.item));
+  if (record == nullptr || record[0] != DK_MEMO) return;
+  const VariableRef file = files::MemoDeclaration(record).file();
+  in_structure(edit.runtime, edit.screen, [&] {
+    if (std::optional<files::FileArgument> owner = files::resolve_file_argument(edit.runtime, file, "MEMO")) {
+      owner->file->file.memo_width = static_cast<std::uint16_t>(width);
+    }
+    return 0;
+  });
+}
 
 class TextEditor {
  public:
@@ -306,6 +323,7 @@ class TextEditor {
       return false;
     }
     store_text(edit_, text_);
+    record_memo_width(edit_, width_);
     return true;
   }
 

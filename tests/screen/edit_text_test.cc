@@ -1,6 +1,9 @@
 // The text field editor through ACCEPT: a text of 3 lines of 10 in a window of 2 rows.
 #include <gtest/gtest.h>
 
+#include "core/little_endian.h"
+#include "files/declared_file.h"
+#include "files/file_declaration.h"
 #include "screen/accept.h"
 #include "screen/accept_state.h"
 #include "screen/edit_field.h"
@@ -142,6 +145,24 @@ TEST_F(EditTextTest, ExitKeyLeavesAtOnceAndCompleteModePasses) {
   op_accept(runtime);  // passed without keys
   EXPECT_EQ(text_of(variable).substr(0, 3), "abc");
   EXPECT_EQ(keys.pending(), 0u);
+}
+
+TEST_F(EditTextTest, AMemoTakesTheFieldsWidthAsItsLineLength) {
+  const VariableRef record = build.group(10);
+  write_u16(build.record(record) + 6, 0);
+  const VariableRef file_name = build.string_constant("REPAIRS.DAT");
+  const VariableRef file = files::declare_file(build, record, file_name, kNoVariable, 16);
+  const VariableRef memo = files::declare_memo(build, file, 30);
+  const VariableRef pic = string_picture(30);
+  begin();
+  form.text_field(item(5, 20, kEntryOverwrite), field(pic, memo), 3, 10);
+  open();
+  testing::play(keys, {"broken antenna", {PcKey::kPageDown, kModCtrl}, {PcKey::kHome, kModCtrl}, PcKey::kEnter});
+  op_accept(runtime);
+  EXPECT_EQ(text_of(memo).substr(0, 14), "broken antenna");
+  const std::optional<files::FileArgument> owner = files::resolve_file_argument(runtime, file, "TEST");
+  ASSERT_TRUE(owner.has_value());
+  EXPECT_EQ(owner->file->file.memo_width, 10);
 }
 
 }  // namespace
