@@ -6,6 +6,7 @@
 #include "screen/edit_field.h"
 #include "screen/key_codes.h"
 #include "screen/key_statements.h"
+#include "screen/screen_statements.h"
 #include "tests/screen/accept_test_support.h"
 
 namespace qvx::screen {
@@ -135,6 +136,8 @@ TEST_F(AcceptTest, ExitKeyLeavesTheTextOnScreenButNotInTheVariable) {
   EXPECT_EQ(text_of(a), "one  ");
   EXPECT_EQ(row_text(2, 10, 5), "zzone");
   EXPECT_EQ(current().field(1).value(1), "zzone");
+  op_update(runtime);  // UPDATE copies it
+  EXPECT_EQ(text_of(a), "zzone");
 }
 
 TEST_F(AcceptTest, CompleteModePassesEveryFieldAndStopsAtARequiredBlankOne) {

@@ -95,6 +95,10 @@ TEST_F(EditTextTest, KeyTable) {
     testing::play(keys, c.keys);
     op_accept(runtime);
     EXPECT_EQ(text_of(variable), c.stored);
+    // Shown from its first line again, in the field's colour.
+    EXPECT_EQ(row_text(5, 20, 10), std::string(c.stored).substr(0, 10));
+    EXPECT_EQ(row_text(6, 20, 10), std::string(c.stored).substr(10, 10));
+    EXPECT_EQ(screen.at(4, 19).attribute, 0x07);
     EXPECT_EQ(display.beeps - beeps, c.beeps);
     EXPECT_EQ(keys.pending(), 0u);
   }
