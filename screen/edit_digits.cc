@@ -53,7 +53,7 @@ class DigitEditor {
 
   int run() {
     for (;;) {
-      show(true);
+      show();
       const std::uint16_t key = edit_key(edit_);
       const Action action = key_action(key);
       if (action == Action::kBack) return leave_back();
@@ -102,8 +102,9 @@ class DigitEditor {
   int mode_start() const { return shift_ && !layout_.integers.empty() ? index_of(layout_.integers.back()) : 0; }
   char& at(int pos) { return text_[static_cast<std::size_t>(pos)]; }
 
-  void show(bool selected) {
-    const std::uint8_t colour = selected ? field_select_colour(edit_.field.item) : item_colour(edit_.field.item);
+  // The text in the select colour, the cursor on its digit in the shape of the mode.
+  void show() {
+    const std::uint8_t colour = field_select_colour(edit_.field.item);
     platform::ScreenBuffer& cells = edit_.runtime.platform.screen;
     paint_text(cells, edit_.at.row, edit_.at.column, text_, colour, WriteMode{AttributeMode::kGiven, ZeroMode::kSpace});
     cells.cursor_row = edit_.at.row - 1;

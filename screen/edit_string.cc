@@ -33,7 +33,7 @@ class StringEditor {
 
   int run() {
     for (;;) {
-      show(true);
+      show();
       const std::uint16_t key = edit_key(edit_);
       switch (key_action(key)) {
         case Action::kStay: break;
@@ -65,12 +65,13 @@ class StringEditor {
 
   int last() const { return static_cast<int>(text_.size()) - 1; }
 
-  void show(bool selected) {
+  // The window over the text, scrolled to keep the cursor in view, in the select colour.
+  void show() {
     Runtime& runtime = edit_.runtime;
     if (cursor_ < offset_) offset_ = cursor_;
     if (cursor_ >= offset_ + width_) offset_ = cursor_ - width_ + 1;
     const std::string window = text_.substr(static_cast<std::size_t>(offset_), static_cast<std::size_t>(width_));
-    const std::uint8_t colour = selected ? field_select_colour(edit_.field.item) : item_colour(edit_.field.item);
+    const std::uint8_t colour = field_select_colour(edit_.field.item);
     paint_text(runtime.platform.screen, edit_.at.row, edit_.at.column, window, colour,
                WriteMode{AttributeMode::kGiven, ZeroMode::kSpace, false});
     platform::ScreenBuffer& cells = runtime.platform.screen;
