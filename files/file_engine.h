@@ -36,6 +36,8 @@ class FileEngine : public RuntimeExtension {
   std::unique_ptr<platform::FlushPool> flush_pool;
   // True while a transaction log is being undone (CREATE and BUILD refuse to run meanwhile).
   bool rollback_running = false;
+  // Bytes the in-memory sort array of a key rebuild may take before it spills a sorted run.
+  std::size_t build_sort_bytes = std::size_t{16} << 20;
   // True once the first CACHE statement installed the memory-shortage handler.
   bool cache_handler_installed = false;
 };

@@ -89,9 +89,10 @@ class DeclaredFileFixture : public EngineFixture {
   }
   ~DeclaredFileFixture() override { EXPECT_EQ(chdir(previous_directory_.c_str()), 0); }
 
-  // Declares `shape` (an index of `extra_index_field` >= 0 is added after the keys); call every
-  // declare() before finish().
-  DeclaredShape declare(const FileShape& shape, int extra_index_field = -1, std::uint16_t attributes = 0xFFFF) {
+  // Declares `shape` (an index over `extra_index_field`, when >= 0, with `index_flags` is added after
+  // the keys); call every declare() before finish().
+  DeclaredShape declare(const FileShape& shape, int extra_index_field = -1, std::uint16_t attributes = 0xFFFF,
+                        std::uint8_t index_flags = 0x71) {
     DeclaredShape declared;
     declared.shape = &shape;
     VariableRef buffer = builder_.group(shape.buffer_length);
@@ -124,7 +125,7 @@ class DeclaredFileFixture : public EngineFixture {
       declared.keys.push_back(declare_key(builder_, declared.file, index, f.length, std::span(&component, 1), 32));
     };
     for (std::size_t k = 0; k < shape.keys.size(); ++k) add_key(shape.keys[k].first, shape.keys[k].second, shape.key_flags[k], false);
-    if (extra_index_field >= 0) add_key("IDX", extra_index_field, 0x71, true);
+    if (extra_index_field >= 0) add_key("IDX", extra_index_field, index_flags, true);
     if (shape.memo_length != 0) {
       declared.memo = declare_memo(builder_, declared.file, shape.memo_length);
       std::memcpy(t.memo_name.data(), "PROBLEM     ", 12);
