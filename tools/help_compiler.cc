@@ -208,10 +208,13 @@ HelpTopicRecord topic_record(const Topic& topic, int height, int width) {
   return record;
 }
 
+// A topic name as the messages show it.
+std::string shown_name(const std::string& name) { return name.substr(0, name.find_last_not_of(' ') + 1); }
+
 void check(const std::vector<Topic>& topics) {
   std::set<std::string> names;
   for (const Topic& topic : topics) {
-    if (!names.insert(topic.name).second) throw Failure{topic.source_line, "topic " + topic.name + " given twice"};
+    if (!names.insert(topic.name).second) throw Failure{topic.source_line, "topic " + shown_name(topic.name) + " given twice"};
     if (topic.links.size() > 253) throw Failure{topic.source_line, "more than 253 links"};
     if (topic.fixed && (topic.top + static_cast<int>(topic.lines.size()) + 1 > qvx::platform::kScreenRows ||
                         topic.left + window_width(topic) - 1 > qvx::platform::kScreenColumns)) {
@@ -220,9 +223,9 @@ void check(const std::vector<Topic>& topics) {
   }
   auto known = [&](const std::string& target) { return target == kReturnTopic || names.count(target) != 0; };
   for (const Topic& topic : topics) {
-    if (!topic.next.empty() && !known(topic.next)) throw Failure{topic.source_line, "no topic " + topic.next};
+    if (!topic.next.empty() && !known(topic.next)) throw Failure{topic.source_line, "no topic " + shown_name(topic.next)};
     for (const TextLink& link : topic.links) {
-      if (!known(link.target)) throw Failure{link.source_line, "no topic " + link.target};
+      if (!known(link.target)) throw Failure{link.source_line, "no topic " + shown_name(link.target)};
     }
   }
 }
