@@ -121,14 +121,10 @@ class DigitEditor {
   // zeros, else "0".
   char leading_zero(int pos) const { return (view_.code(pos) & kCodeBlankZero) != 0 ? ' ' : '0'; }
 
-  // Leading zeros of a number's integer part shown as the picture shows them.
+  // A number's text shown again as the editing picture shows its value (leading zeros, group
+  // separators); digits of a number stand at fixed places, so nothing moves under the cursor.
   void tidy() {
-    if (!number_) return;
-    for (int pos : layout_.integers) {
-      const char c = at(pos);
-      if (c >= '1' && c <= '9') return;
-      at(pos) = leading_zero(pos);
-    }
+    if (number_) text_ = format(parsed_number(editing_, text_));
   }
 
   void clear_field() {

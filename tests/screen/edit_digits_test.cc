@@ -29,12 +29,13 @@ std::vector<std::uint8_t> signed_picture() {
 
 double day_count(std::string_view text) { return std::strtod(picture_parse(date_picture(1), text).c_str(), nullptr); }
 
-enum class Pic { kPrice, kChannel, kSigned, kDate, kPhone };
+enum class Pic { kPrice, kChannel, kSigned, kMoney, kDate, kPhone };
 std::vector<std::uint8_t> picture_of(Pic pic) {
   switch (pic) {
     case Pic::kPrice: return testing::price_picture();
     case Pic::kChannel: return testing::channel_picture();
     case Pic::kSigned: return signed_picture();
+    case Pic::kMoney: return testing::money_picture();
     case Pic::kDate: return date_picture(1);
     case Pic::kPhone: return pattern_picture("(###) ###-####");
   }
@@ -56,6 +57,8 @@ const NumberCase kNumberCases[] = {
     {"shift mode types like a calculator", Pic::kPrice, 0, 0, {"12", PcKey::kEnter}, 12, "  12.00", 0},
     {"a full integer part goes on in the decimals", Pic::kPrice, 0, 0, {"123456", PcKey::kEnter}, 1234.56,
      "1234.56", 0},
+    {"the group separator appears as the digits come in", Pic::kMoney, 0, 0, {"123456", PcKey::kEnter}, 1234.56,
+     "$1,234.56", 0},
     {"the first digit clears the field", Pic::kPrice, 987.65, 0, {"4", PcKey::kEnter}, 4, "   4.00", 0},
     {"the point goes on in the decimals", Pic::kPrice, 0, 0, {"12.5", PcKey::kEnter}, 12.5, "  12.50", 0},
     {"overwrite mode: the point moves the digits to the integer part", Pic::kPrice, 0, kEntryOverwrite,
