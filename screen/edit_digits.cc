@@ -92,7 +92,8 @@ class DigitEditor {
     cursor_ = mode_start();
   }
 
-  bool no_integers() const { return view_.kind() == PictureKind::kNumber && layout_.integers.empty(); }
+  // A picture without integer digits (a number of decimals only) has no shift mode.
+  bool no_integers() const { return layout_.integers.empty(); }
   int last() const { return static_cast<int>(layout_.digits.size()) - 1; }
   int position() const { return layout_.digits[static_cast<std::size_t>(cursor_)]; }
   int index_of(int pos) const {

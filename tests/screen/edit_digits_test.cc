@@ -146,6 +146,16 @@ TEST_F(EditDigitsTest, InsLeavesTheGlobalModeAsTheFieldWasLeft) {
   EXPECT_FALSE(engine().entry.insert_mode);
 }
 
+TEST_F(EditDigitsTest, DecimalsOnlyAlwaysOverwriteAndInsGoesBackToTheFirstDigit) {
+  NumberPictureOptions options;
+  options.integer_digits = 0;
+  options.places = 2;
+  const VariableRef variable = build.real_variable();
+  run_field(number_picture(options), variable, kEntryInsert, {"25", PcKey::kInsert, "3", PcKey::kEnter});
+  EXPECT_NEAR(number_of(variable), 0.35, 1e-9);
+  EXPECT_TRUE(engine().entry.insert_mode);
+}
+
 TEST_F(EditDigitsTest, RequiredNumberHoldingZeroFlashesAfterStoring) {
   const VariableRef variable = build.real_variable();
   set_number(variable, 5);
