@@ -172,11 +172,15 @@ TEST_F(AcceptTest, ExitFlagIsClearedSoCompleteModeChecksRequiredFields) {
   EXPECT_FALSE(engine().entry.exit_flag);
   op_accept(runtime);
   EXPECT_EQ(field(), 1);
-  keys.type("k");  // the blank required field 2 flashes instead of passing
-  keys.press(PcKey::kEsc);
-  keys.press(PcKey::kEsc);
-  ASSERT_THROW(op_accept(runtime), std::runtime_error);  // it waits for keys: complete mode ended
+  // The blank required field 2 flashes instead of passing, and complete mode ends.
+  keys.type("k");
+  keys.type("B");
+  keys.press(PcKey::kEnter);
+  op_accept(runtime);
+  EXPECT_EQ(field(), 2);
   EXPECT_FALSE(current().complete);
+  EXPECT_EQ(text_of(b), "B    ");
+  EXPECT_EQ(keys.pending(), 0u);
 }
 
 TEST_F(AcceptTest, CompleteModeEndsAfterTheLastField) {
