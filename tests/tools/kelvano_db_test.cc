@@ -1,0 +1,382 @@
+// kelvano-db run in-process on files of its own temporary directory: the commands on files made by
+// the engine, and check on files with faults put in by hand.
+#include "tools/kelvano_db.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/little_endian.h"
+
+namespace kelvano::db {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+constexpr std::uint32_t kRadioSlot1 = 485;
+constexpr std::uint32_t kRadioRecordLength = 98;
+constexpr std::uint32_t kRepairsSlot1 = 458;
+
+// A temporary directory the tool works in.
+class ToolDirectory {
+ public:
+  ToolDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "kelvano-db-XXXXXX").string();
+    directory_ = mkdtemp(pattern.data());
+  }
+  ToolDirectory(const ToolDirectory&) = delete;
+  ToolDirectory& operator=(const ToolDirectory&) = delete;
+  ~ToolDirectory() {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  ToolRun run(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"-d", directory_});
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun result;
+    result.code = run_kelvano_db(args, in, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+  }
+  std::string path(const std::string& name) const { return directory_ + "/" + name; }
+  std::vector<std::uint8_t> bytes_of(const std::string& name) {
+    std::ifstream file(path(name), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+  }
+  void write_bytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream file(path(name), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  void put_u32(const std::string& name, std::size_t offset, std::uint32_t value) {
+    std::vector<std::uint8_t> bytes = bytes_of(name);
+    qvx::write_u32(bytes.data() + offset, value);
+    write_bytes(name, bytes);
+  }
+  void put_text(const std::string& name, std::size_t offset, const std::string& text) {
+    std::vector<std::uint8_t> bytes = bytes_of(name);
+    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    write_bytes(name, bytes);
+  }
+  std::map<std::string, std::vector<std::uint8_t>> all_files() {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      std::string name = entry.path().filename().string();
+      files[name] = bytes_of(name);
+    }
+    return files;
+  }
+  void make_sample(int radios = 12, int repairs = 20) {
+    ToolRun sample = run({"sample", "--radios", std::to_string(radios), "--repairs", std::to_string(repairs), "--seed", "7"});
+    ASSERT_EQ(sample.code, 0) << sample.err;
+  }
+  // Check's fault lines; EXPECTs exit 1.
+  std::string faults() {
+    ToolRun check = run({"check"});
+    EXPECT_EQ(check.code, 1) << check.out;
+    return check.out;
+  }
+
+ private:
+  std::string directory_;
+};
+
+class KelvanoDbTest : public ::testing::Test, public ToolDirectory {};
+
+TEST_F(KelvanoDbTest, CreateMakesBothFileSetsWithTheirSizes) {
+  ToolRun create = run({"create"});
+  ASSERT_EQ(create.code, 0) << create.err;
+  EXPECT_EQ(create.out, "RADIO.DAT: created\nREPAIRS.DAT: created\n");
+  EXPECT_EQ(fs::file_size(path("RADIO.DAT")), 485u);
+  EXPECT_EQ(fs::file_size(path("REPAIRS.DAT")), 458u);
+  EXPECT_EQ(fs::file_size(path("REPAIRS.MEM")), 6u);
+  for (const char* key : {"RADIO.K01", "RADIO.K05", "REPAIRS.K01", "REPAIRS.K05"}) EXPECT_EQ(fs::file_size(path(key)), 1024u);
+  EXPECT_EQ(run({"create"}).out, "RADIO.DAT: present\nREPAIRS.DAT: present\n");
+  ToolRun check = run({"check"});
+  EXPECT_EQ(check.code, 0);
+  EXPECT_EQ(check.out, "RADIO and REPAIRS: no faults\n");
+}
+
+TEST_F(KelvanoDbTest, CommandLineMistakesAreUsageErrors) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"frobnicate"}, {"dump"}, {"dump", "radios"}, {"export", "radio", "--format", "xml"}, {"export", "radio", "--format"},
+      {"import", "radio"}, {"sample", "--radios", "ten"}, {"check", "extra"}, {"sample", "--radios"},
+  };
+  for (const auto& args : wrong) {
+    ToolRun result = run(args);
+    EXPECT_EQ(result.code, 2) << args[0];
+    EXPECT_NE(result.err.find("kelvano-db: "), std::string::npos) << args[0];
+  }
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(run_kelvano_db({}, in, out, err), 2);
+  EXPECT_EQ(run_kelvano_db({"--help"}, in, out, err), 0);
+  EXPECT_NE(out.str().find("usage: kelvano-db"), std::string::npos);
+  EXPECT_EQ(run_kelvano_db({"-d", path("none"), "check"}, in, out, err), 3);
+}
+
+TEST_F(KelvanoDbTest, ReadingCommandsOnMissingFilesSayWhatIsMissing) {
+  ToolRun check = run({"check"});
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find("RADIO.DAT: missing"), std::string::npos);
+  ToolRun exported = run({"export", "radio"});
+  EXPECT_EQ(exported.code, 3);
+  EXPECT_NE(exported.err.find("RADIO.DAT: FILE NOT FOUND"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path("RADIO.DAT")));
+}
+
+TEST_F(KelvanoDbTest, ImportThenExportGivesBackTheSameRows) {
+  make_sample();
+  for (const char* file : {"radio", "repairs"}) {
+    for (const char* format : {"csv", "json"}) {
+      ToolRun exported = run({"export", file, "--format", format});
+      ASSERT_EQ(exported.code, 0) << exported.err;
+      if (std::string(format) == "json") continue;
+      ToolDirectory other;
+      std::string csv = exported.out;
+      ToolRun imported = other.run({"import", file, "-"}, csv);
+      EXPECT_EQ(imported.code, 0) << imported.err;
+      EXPECT_EQ(other.run({"export", file}).out, csv);
+      EXPECT_EQ(other.run({"check"}).code, 0);
+    }
+  }
+  ToolRun json = run({"export", "repairs", "--format", "json"});
+  EXPECT_EQ(json.out.front(), '[');
+  EXPECT_NE(json.out.find("\"COST\": "), std::string::npos);
+  EXPECT_EQ(json.out.find("\"COST\": \""), std::string::npos);  // amounts are numbers
+  EXPECT_NE(json.out.find("\"DATE\": \""), std::string::npos);   // dates are text
+}
+
+TEST_F(KelvanoDbTest, ImportShapesValuesAsTheFormsDo) {
+  ToolRun imported = run({"import", "radio", "-"},
+                     "make,ser_num,dept_num,status,purchase,price,chan\n"
+                     "Gen Radio,ab-12,d7,out,2/5/04,12.5,16\n");
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(imported.out, "import radio: 1 added, 0 rejected\n");
+  ToolRun exported = run({"export", "radio"});
+  EXPECT_NE(exported.out.find("Gen Radio,,AB-12,2/05/04,D7,12.50,16,,Out,"), std::string::npos) << exported.out;
+  ASSERT_EQ(run({"import", "repairs", "-"}, "DATE,CHECK_NUM,WARANTY,PROBLEM\n1/15/90,ck1,yes,the squelch stays open on every channel\n").code, 0);
+  EXPECT_NE(run({"export", "repairs"}).out.find("1/15/90,,,,,0.00,Yes,,CK1,the squelch stays open on every channel"),
+            std::string::npos);
+}
+
+TEST_F(KelvanoDbTest, RejectedRowsAreReportedAndLeaveTheFilesAsTheyWere) {
+  ASSERT_EQ(run({"import", "radio", "-"}, "MAKE,SER_NUM\nOne,S1\n").code, 0);
+  auto before = all_files();
+  struct Case {
+    std::string row;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"Two,S1,In,1/1/99,1", "SER_NUM \"S1\" is already on file"},
+      {"Two,s1,In,1/1/99,1", "is already on file"},
+      {"Two,S2,Maybe,1/1/99,1", "STATUS \"Maybe\" must be one of In, Out, Down"},
+      {"Two,S2,In,2/30/04,1", "PURCHASE \"2/30/04\" is not a date"},
+      {"Two,S2,In,1/1/99,10000", "PRICE \"10000\" does not fit"},
+      {"Two,S2,In,1/1/99,-5", "PRICE \"-5\" is not an amount"},
+      {",S2,In,1/1/99,1", "MAKE \"\" is required"},
+      {"Two,S2,In,1/1/99", "4 fields, the header names 5"},
+      {"Two,S2345678901234567890X,In,1/1/99,1", "longer than 20 characters"},
+  };
+  for (const Case& c : cases) {
+    ToolRun imported = run({"import", "radio", "-"}, "MAKE,SER_NUM,STATUS,PURCHASE,PRICE\n" + c.row + "\n");
+    EXPECT_EQ(imported.code, 1) << c.row;
+    EXPECT_NE(imported.err.find("line 2: rejected: "), std::string::npos) << imported.err;
+    EXPECT_NE(imported.err.find(c.reason), std::string::npos) << imported.err << " wanted " << c.reason;
+    EXPECT_EQ(imported.out, "import radio: 0 added, 1 rejected\n");
+    EXPECT_EQ(run({"check"}).code, 0) << c.row;
+  }
+  auto after = all_files();
+  for (const auto& [name, bytes] : before) {
+    if (name.find(".DAT") == std::string::npos) {
+      EXPECT_EQ(after[name], bytes) << name;
+    }
+  }
+  EXPECT_EQ(after["RADIO.DAT"].size(), before["RADIO.DAT"].size());
+  // Rows around a rejected one are added; the line numbers count the header.
+  ToolRun mixed = run({"import", "radio", "-"}, "MAKE,SER_NUM\nA,X1\nB,X1\nC,X2\n");
+  EXPECT_EQ(mixed.out, "import radio: 2 added, 1 rejected\n");
+  EXPECT_NE(mixed.err.find("line 3: rejected"), std::string::npos);
+  EXPECT_EQ(run({"import", "radio", "-"}, "MAKE,COLOUR\n").code, 2);
+  EXPECT_EQ(run({"import", "radio", "-"}, "MAKE,make\n").code, 2);
+}
+
+TEST_F(KelvanoDbTest, BatchAppliesEachLineAndSaysWhatHappened) {
+  ToolRun batch = run({"batch"},
+                  "add radio MAKE=\"Gen Radio\" SER_NUM=q1 STATUS=In\n"
+                  "# a comment\n"
+                  "add radio MAKE=Other SER_NUM=Q1\n"
+                  "change radio SER_NUM=Q1 STATUS=Out CHAN=4\n"
+                  "change radio #1 ASSIGNED=Fire\n"
+                  "add repairs DATE=1/2/03 SER_NUM=q1 PROBLEM=\"no power\"\n"
+                  "change repairs #1 COST=12.30\n"
+                  "delete repairs #1\n"
+                  "delete repairs #1\n"
+                  "change radio #1 STATUS=Lost\n"
+                  "delete radio SER_NUM=none\n"
+                  "move radio #1\n");
+  EXPECT_EQ(batch.code, 1);
+  EXPECT_EQ(batch.out,
+            "1 ok 1\n"
+            "3 error 40 CREATES DUPLICATE KEY\n"
+            "4 ok 1\n"
+            "5 ok 1\n"
+            "6 ok 1\n"
+            "7 ok 1\n"
+            "8 ok 1\n"
+            "9 error 35 RECORD NOT FOUND\n"
+            "10 rejected STATUS \"Lost\" must be one of In, Out, Down\n"
+            "11 error 35 RECORD NOT FOUND\n"
+            "12 rejected unknown statement \"move\" (add, change or delete)\n");
+  ToolRun exported = run({"export", "radio"});
+  EXPECT_NE(exported.out.find("Gen Radio,,Q1,,,0.00,4,Fire,Out,"), std::string::npos) << exported.out;
+  EXPECT_EQ(run({"export", "repairs"}).out, "DATE,INVOICE,SER_BY,SER_NUM,DEPT_NUM,COST,WARANTY,PAID,CHECK_NUM,PROBLEM\n");
+  EXPECT_EQ(run({"check"}).code, 0);
+}
+
+TEST_F(KelvanoDbTest, DumpShowsTheHeaderAndEverySlot) {
+  ASSERT_EQ(run({"batch"}, "add radio MAKE=A SER_NUM=1\nadd radio MAKE=B SER_NUM=2\ndelete radio SER_NUM=1\n").code, 0);
+  ToolRun dump = run({"dump", "radio"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_NE(dump.out.find("slots                2 (deleted 1)"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("free-record chain    1"), std::string::npos);
+  EXPECT_NE(dump.out.find("slot 1 deleted"), std::string::npos);
+  EXPECT_NE(dump.out.find("slot 2 live,new link 0 MAKE=B MODEL= SER_NUM=2"), std::string::npos);
+}
+
+TEST_F(KelvanoDbTest, MissingKeyFilesAreRebuiltByCommandsThatWrite) {
+  make_sample();
+  fs::remove(path("RADIO.K03"));
+  EXPECT_NE(faults().find("RADIO.K03: missing"), std::string::npos);
+  ToolRun exported = run({"export", "radio"});
+  EXPECT_EQ(exported.code, 3);
+  EXPECT_NE(exported.err.find("kelvano-db rebuild"), std::string::npos);
+  EXPECT_EQ(run({"create"}).code, 0);
+  EXPECT_TRUE(fs::exists(path("RADIO.K03")));
+  EXPECT_EQ(run({"check"}).code, 0);
+}
+
+TEST_F(KelvanoDbTest, RebuildMendsKeysThatDisagreeWithTheRecords) {
+  make_sample();
+  put_text("RADIO.DAT", kRadioSlot1 + 5, "ZZZZZZZZZZ");
+  std::string found = faults();
+  EXPECT_NE(found.find("RADIO.K01: the entry of record 1 does not hold the record's value"), std::string::npos) << found;
+  ToolRun rebuild = run({"rebuild"});
+  EXPECT_EQ(rebuild.code, 0) << rebuild.err;
+  EXPECT_EQ(rebuild.out, "RADIO.DAT: keys rebuilt\nREPAIRS.DAT: keys rebuilt\n");
+  EXPECT_EQ(run({"check"}).code, 0);
+}
+
+TEST_F(KelvanoDbTest, RebuildNamesTheDuplicateReport) {
+  make_sample();
+  // Two radios given the same serial number behind the engine's back.
+  std::vector<std::uint8_t> data = bytes_of("RADIO.DAT");
+  std::copy_n(data.begin() + kRadioSlot1 + 5 + 20, 20, data.begin() + kRadioSlot1 + kRadioRecordLength + 5 + 20);
+  write_bytes("RADIO.DAT", data);
+  EXPECT_NE(faults().find("share a value of this unique key"), std::string::npos);
+  ToolRun rebuild = run({"rebuild"});
+  EXPECT_EQ(rebuild.code, 0) << rebuild.err;
+  EXPECT_NE(rebuild.out.find("listed in " + path("RADIO.BLD")), std::string::npos) << rebuild.out;
+  EXPECT_TRUE(fs::exists(path("RADIO.BLD")));
+}
+
+// A fault put into a sample's files and a line check must report for it.
+struct Fault {
+  const char* name;
+  void (*inject)(ToolDirectory&);
+  const char* reported;
+};
+
+const Fault kFaults[] = {
+    {"signature", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 0, "XX"); },
+     "RADIO.DAT: header signature is not \"Q3\""},
+    {"short header",
+     [](ToolDirectory& t) {
+       auto& f = t;
+       f.write_bytes("REPAIRS.DAT", std::vector<std::uint8_t>(40, 0));
+     },
+     "REPAIRS.DAT: header shorter than 85 bytes"},
+    {"slot count", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 5, 40); },
+     "RADIO.DAT: header counts 40 slots, the file holds 12 whole slots"},
+    {"deleted count", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 9, 3); },
+     "RADIO.DAT: header counts 3 deleted slots, the file has 0"},
+    {"highest", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 25, 5); },
+     "RADIO.DAT: highest live record is 5, should be 12"},
+    {"free chain to a live slot", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 33, 4); },
+     "RADIO.DAT: free-record chain holds slot 4, which is not deleted"},
+    {"free chain beyond", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 33, 99); },
+     "RADIO.DAT: free-record chain leads to slot 99, beyond the last slot 12"},
+    {"descriptor area", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 90, "Q"); },
+     "RADIO.DAT: descriptor area differs from the declaration at offset 90"},
+    {"trailing bytes",
+     [](ToolDirectory& t) {
+       auto& f = t;
+       std::vector<std::uint8_t> bytes = f.bytes_of("RADIO.DAT");
+       bytes.resize(bytes.size() + 7, 0);
+       f.write_bytes("RADIO.DAT", bytes);
+     },
+     "RADIO.DAT: 7 bytes beyond the last slot the header counts"},
+    {"key file header",
+     [](ToolDirectory& t) {
+       auto& f = t;
+       f.write_bytes("RADIO.K02", std::vector<std::uint8_t>(20, 0));
+     },
+     "RADIO.K02: key file header is damaged"},
+    {"key entry", [](ToolDirectory& t) { t.put_text("REPAIRS.DAT", kRepairsSlot1 + 5 + 8, "ZZZ"); },
+     "REPAIRS.K02: the entry of record 1 does not hold the record's value"},
+    {"key entry count", [](ToolDirectory& t) { t.put_u32("RADIO.K04", 4, 3); },
+     "RADIO.K04: header counts 3 entries"},
+    {"memo header", [](ToolDirectory& t) { t.put_text("REPAIRS.MEM", 0, "ZZ"); },
+     "REPAIRS.MEM: memo file header is damaged"},
+    {"memo chain", [](ToolDirectory& t) { t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 1, 500); },
+     "REPAIRS.MEM: the memo of record 1 leads to block 500, beyond the last block 20"},
+    {"memo shared",
+     [](ToolDirectory& t) {
+       t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 93 + 1, 1);
+     },
+     "REPAIRS.MEM: block 1 is in the memo of record 1 and in the memo of record 2"},
+    {"memo free list", [](ToolDirectory& t) { t.put_u32("REPAIRS.MEM", 2, 3); },
+     "REPAIRS.MEM: block 3 is in the free-block list and in the memo of record 3"},
+};
+
+TEST_F(KelvanoDbTest, CheckFindsEveryInjectedFault) {
+  make_sample(12, 20);
+  ASSERT_EQ(run({"check"}).code, 0);
+  auto pristine = all_files();
+  for (const Fault& fault : kFaults) {
+    for (const auto& [name, bytes] : pristine) write_bytes(name, bytes);
+    fault.inject(*this);
+    std::string found = faults();
+    EXPECT_NE(found.find(fault.reported), std::string::npos) << fault.name << ":\n" << found;
+  }
+}
+
+TEST_F(KelvanoDbTest, DeletedSlotsOffTheFreeChainAndLostMemoBlocksAreFaults) {
+  make_sample(12, 20);
+  ASSERT_EQ(run({"batch"}, "delete radio #3\ndelete repairs #2\n").code, 0);
+  ASSERT_EQ(run({"check"}).code, 0);
+  auto pristine = all_files();
+  put_u32("RADIO.DAT", 33, 0);
+  EXPECT_NE(faults().find("RADIO.DAT: deleted slot 3 is not on the free-record chain"), std::string::npos);
+  for (const auto& [name, bytes] : pristine) write_bytes(name, bytes);
+  put_u32("REPAIRS.MEM", 2, 0);
+  EXPECT_NE(faults().find("REPAIRS.MEM: 1 blocks are neither in a memo nor on the free-block list"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvano::db

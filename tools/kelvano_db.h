@@ -1,0 +1,19 @@
+// kelvano-db, the data tool for a directory holding the application's data files: the command line
+// read, the command run, its exit code returned.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kelvano::db {
+
+// The usage text.
+std::string usage_text();
+
+// Runs the tool with `args` (without the program name). Standard input, output and error are
+// passed in so that tests can run it in-process.
+int run_kelvano_db(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace kelvano::db

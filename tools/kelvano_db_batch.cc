@@ -1,0 +1,197 @@
+// batch: statements from standard input, one a line:
+//   add FILE FIELD=VALUE ...
+//   change FILE #N|SER_NUM=VALUE FIELD=VALUE ...
+//   delete FILE #N|SER_NUM=VALUE
+// A value holding blanks is written in double quotes ("General Radio"; "" for a quote inside). A radio
+// is named by its serial number or its record number, a repair by its record number. Each line's
+// result is written and flushed as soon as its statement has returned:
+//   LINE ok RECORD            the statement was applied to that record
+//   LINE error CODE TEXT      the statement returned an error, nothing was written
+//   LINE rejected REASON      the line was not applied (wrong form, a value that cannot be stored)
+// Blank lines and lines starting with "#" are skipped.
+#include <ostream>
+
+#include "files/record_statements.h"
+#include "tools/kelvano_db_commands.h"
+#include "tools/kelvano_db_records.h"
+
+namespace kelvano::db {
+
+namespace {
+
+struct Statement {
+  std::string verb;
+  std::optional<DataFile> file;
+  std::vector<std::pair<std::string, std::string>> values;
+  std::optional<std::uint32_t> record;  // "#N"
+};
+
+// Splits a line into words; a double-quoted part keeps its blanks.
+std::optional<std::vector<std::string>> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        word += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+    } else if (c == '"') {
+      quoted = in_word = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (quoted) return std::nullopt;
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+std::optional<std::string> parse(const std::string& line, Statement& statement) {
+  std::optional<std::vector<std::string>> words = words_of(line);
+  if (!words) return "a quoted value is not closed";
+  if (words->size() < 2) return "expected: add|change|delete FILE ...";
+  statement.verb = (*words)[0];
+  if (statement.verb != "add" && statement.verb != "change" && statement.verb != "delete") {
+    return "unknown statement \"" + statement.verb + "\" (add, change or delete)";
+  }
+  statement.file = data_file_named((*words)[1]);
+  if (!statement.file) return "unknown file \"" + (*words)[1] + "\" (radio or repairs)";
+  for (std::size_t w = 2; w < words->size(); ++w) {
+    const std::string& word = (*words)[w];
+    if (w == 2 && statement.verb != "add" && word.size() > 1 && word[0] == '#') {
+      char* end = nullptr;
+      unsigned long n = std::strtoul(word.c_str() + 1, &end, 10);
+      if (*end != '\0' || n == 0 || n > 0xFFFFFFFFul) return "bad record number \"" + word + "\"";
+      statement.record = static_cast<std::uint32_t>(n);
+      continue;
+    }
+    std::size_t equals = word.find('=');
+    if (equals == std::string::npos || equals == 0) return "expected FIELD=VALUE, not \"" + word + "\"";
+    std::string name = word.substr(0, equals);
+    if (!is_column(*statement.file, name)) return "unknown field " + name;
+    statement.values.emplace_back(name, word.substr(equals + 1));
+  }
+  if (statement.verb != "add" && !statement.record) {
+    bool by_serial = *statement.file == DataFile::kRadio && !statement.values.empty() &&
+                     spec_of(DataFile::kRadio).find_field(statement.values.front().first) ==
+                         spec_of(DataFile::kRadio).find_field("SER_NUM");
+    if (!by_serial) {
+      return *statement.file == DataFile::kRadio ? "name the radio by #RECORD or SER_NUM=VALUE first"
+                                                 : "name the repair by #RECORD";
+    }
+  }
+  if (statement.verb == "delete" && statement.values.size() > (statement.record ? 0u : 1u)) {
+    return "delete takes no field values";
+  }
+  return std::nullopt;
+}
+
+class Batch {
+ public:
+  Batch(DataSession& session, std::ostream& out) : session_(session), out_(out) {}
+  // Applies one line; false when the line was not applied.
+  bool apply(std::size_t number, const std::string& line);
+
+ private:
+  bool reply_error(int code);
+  bool read_named_record(Statement& statement);
+  bool shape_values(const Statement& statement, std::size_t from);
+
+  DataSession& session_;
+  std::ostream& out_;
+  std::size_t number_ = 0;
+};
+
+bool Batch::reply_error(int code) {
+  out_ << number_ << " error " << code << " " << error_text(code) << std::endl;
+  return false;
+}
+
+bool Batch::read_named_record(Statement& statement) {
+  qvx::Runtime& runtime = session_.runtime();
+  DataFile file = *statement.file;
+  if (statement.record) {
+    qvx::files::op_get(runtime, session_.refs(file).file, session_.record_number(*statement.record));
+  } else {
+    clear_record(session_, file);
+    if (auto why = apply_value(session_, file, statement.values.front().first, statement.values.front().second)) {
+      out_ << number_ << " rejected " << *why << std::endl;
+      return false;
+    }
+    qvx::files::op_get(runtime, session_.refs(file).file, session_.refs(file).keys[1]);
+  }
+  if (runtime.error_code != 0) return reply_error(runtime.error_code);
+  return true;
+}
+
+bool Batch::shape_values(const Statement& statement, std::size_t from) {
+  std::string why;
+  for (std::size_t v = from; v < statement.values.size(); ++v) {
+    if (auto fault = apply_value(session_, *statement.file, statement.values[v].first, statement.values[v].second)) {
+      why += (why.empty() ? "" : "; ") + *fault;
+    }
+  }
+  if (why.empty()) return true;
+  out_ << number_ << " rejected " << why << std::endl;
+  return false;
+}
+
+bool Batch::apply(std::size_t number, const std::string& line) {
+  number_ = number;
+  Statement statement;
+  if (auto why = parse(line, statement)) {
+    out_ << number_ << " rejected " << *why << std::endl;
+    return false;
+  }
+  qvx::Runtime& runtime = session_.runtime();
+  DataFile file = *statement.file;
+  qvx::VariableRef ref = session_.refs(file).file;
+  if (statement.verb == "add") {
+    clear_record(session_, file);
+    if (!shape_values(statement, 0)) return false;
+    qvx::files::op_add(runtime, ref);
+  } else {
+    if (!read_named_record(statement)) return false;
+    if (statement.verb == "change") {
+      if (!shape_values(statement, statement.record ? 0 : 1)) return false;
+      qvx::files::op_put(runtime, ref);
+    } else {
+      qvx::files::op_delete(runtime, ref);
+    }
+  }
+  if (runtime.error_code != 0) return reply_error(runtime.error_code);
+  out_ << number_ << " ok " << session_.declared(file).file.current_record << std::endl;
+  return true;
+}
+
+}  // namespace
+
+int command_batch(DataSession& session, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (!open_for_writing(session, err)) return kExitFailure;
+  Batch batch(session, out);
+  std::string line;
+  std::size_t number = 0;
+  bool all_applied = true;
+  while (std::getline(in, line)) {
+    ++number;
+    std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    all_applied = batch.apply(number, line) && all_applied;
+  }
+  return all_applied ? kExitOk : kExitFaults;
+}
+
+}  // namespace kelvano::db

@@ -1,0 +1,343 @@
+// What check looks at, file by file:
+//   record file  the header's signature, attributes, counts, names and sizes against the
+//                declaration; the descriptor area; the file size against the slot count; the
+//                deleted count, highest and lowest live record; the free-record chain (every link in
+//                range and on a deleted slot, no loop, every deleted slot on it)
+//   key files    the key file header, the tree's shape and order, and that the entries are exactly
+//                one per live record with the record's value (unique values where the key is unique)
+//   memo file    its header, every live record's chain and the free-block list: blocks in range,
+//                none used twice, none lost
+#include "tools/kelvano_db_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "core/fatal_error.h"
+#include "core/little_endian.h"
+#include "files/descriptor_area.h"
+#include "files/file_engine.h"
+#include "files/file_name.h"
+#include "files/key_file.h"
+#include "files/key_tree_check.h"
+#include "files/memo_file.h"
+#include "files/node_access.h"
+#include "files/record_slot.h"
+#include "tools/kelvano_db_raw.h"
+
+namespace kelvano::db {
+
+namespace {
+
+namespace files = qvx::files;
+using std::to_string;
+
+// The most lines of one kind of disagreement reported before they are summed up.
+constexpr std::size_t kMostListed = 10;
+
+std::string stem_of(const FileSpec& spec) { return std::string(spec.file_name.substr(0, spec.file_name.find('.'))); }
+
+class SetCheck {
+ public:
+  SetCheck(DataSession& session, DataFile file) : session_(session), spec_(spec_of(file)), stem_(stem_of(spec_)) {}
+  std::vector<std::string> run();
+
+ private:
+  void fault(const std::string& file, const std::string& text) { faults_.push_back(file + ": " + text); }
+  void check_header();
+  void check_slots();
+  void check_free_chain();
+  void check_key(std::size_t k);
+  void check_key_entries(files::KeyControlBlock& key, const std::string& name, bool unique);
+  void check_memo();
+
+  DataSession& session_;
+  const FileSpec& spec_;
+  std::string stem_;
+  std::string data_name_;
+  RawDataFile raw_;
+  std::vector<std::uint32_t> live_;
+  std::vector<std::string> faults_;
+};
+
+std::vector<std::string> SetCheck::run() {
+  data_name_ = std::string(spec_.file_name);
+  raw_ = read_raw_data_file(session_.path_of(data_name_));
+  if (!raw_.present) {
+    fault(data_name_, raw_.open_error);
+    return faults_;
+  }
+  check_header();
+  if (!raw_.header_usable()) return faults_;
+  check_slots();
+  check_free_chain();
+  for (std::size_t k = 0; k < spec_.keys.size(); ++k) check_key(k);
+  if (spec_.memo_length != 0) check_memo();
+  return faults_;
+}
+
+template <std::size_t N>
+std::string padded_text(const std::array<char, N>& text) {
+  return std::string(text.begin(), text.end());
+}
+
+void SetCheck::check_header() {
+  if (!raw_.header_complete) {
+    fault(data_name_, "header shorter than 85 bytes (" + to_string(raw_.size) + " bytes in the file)");
+    return;
+  }
+  if (raw_.header_check == files::HeaderCheck::kBadSignature) {
+    fault(data_name_, "header signature is not \"Q3\"");
+    return;
+  }
+  if (raw_.header_check != files::HeaderCheck::kGood) {
+    fault(data_name_, "header checksum does not match");
+    return;
+  }
+  const files::DataFileHeader& h = raw_.header;
+  files::FileControlBlock declared = declared_control_block(spec_);
+  auto expect = [&](const char* what, std::uint64_t found, std::uint64_t wanted) {
+    if (found != wanted) fault(data_name_, std::string(what) + " is " + to_string(found) + ", the declaration says " + to_string(wanted));
+  };
+  std::uint16_t stored = h.attributes & ~(files::ATTR_CREATE | files::ATTR_LOG_PENDING);
+  expect("attribute word (without create and transaction bits)", stored,
+         declared.attributes & ~(files::ATTR_CREATE | files::ATTR_LOG_PENDING));
+  if ((h.attributes & files::ATTR_LOG_PENDING) != 0) {
+    fault(data_name_, "an unfinished transaction is marked in the header (the next OPEN recovers it)");
+  }
+  if (h.lock_word != 0) fault(data_name_, "header lock word is " + to_string(h.lock_word) + " (locked by another program)");
+  expect("number of keys", h.keys, declared.keys);
+  expect("number of fields", h.fields, declared.fields);
+  expect("number of pictures", h.pictures, declared.pictures);
+  expect("number of arrays", h.arrays, declared.arrays);
+  expect("record length", h.record_length, declared.record_length);
+  expect("offset of slot 1", h.slot1_offset, declared.slot1_offset);
+  expect("memo length", h.memo_length, declared.memo_length);
+  if (padded_text(h.record_name) != padded_text(declared.record_name)) fault(data_name_, "record name is \"" + padded_text(h.record_name) + "\"");
+  if (padded_text(h.memo_name) != padded_text(declared.memo_name)) fault(data_name_, "memo name is \"" + padded_text(h.memo_name) + "\"");
+  if (padded_text(h.file_prefix) != padded_text(declared.file_prefix)) fault(data_name_, "file prefix is \"" + padded_text(h.file_prefix) + "\"");
+  std::vector<std::uint8_t> area = declared_descriptor_area(spec_);
+  std::size_t end = std::min<std::size_t>(raw_.size, files::kDataFileHeaderSize + area.size());
+  auto on_disk = raw_.bytes.begin() + files::kDataFileHeaderSize;
+  auto differs = std::mismatch(area.begin(), area.begin() + static_cast<std::ptrdiff_t>(end - files::kDataFileHeaderSize), on_disk);
+  if (end < files::kDataFileHeaderSize + area.size()) {
+    fault(data_name_, "descriptor area cut short at offset " + to_string(end));
+  } else if (differs.first != area.end()) {
+    fault(data_name_, "descriptor area differs from the declaration at offset " +
+                          to_string(files::kDataFileHeaderSize + static_cast<std::size_t>(differs.first - area.begin())));
+  }
+  if (h.record_length != declared.record_length || h.slot1_offset != declared.slot1_offset) raw_.whole_slots = 0;
+}
+
+void SetCheck::check_slots() {
+  const files::DataFileHeader& h = raw_.header;
+  if (h.record_length != spec_.buffer_length + files::kRecordPrefixSize) return;
+  std::uint64_t expected = h.slot1_offset + std::uint64_t{h.slots} * h.record_length;
+  if (raw_.size < expected) {
+    fault(data_name_, "header counts " + to_string(h.slots) + " slots, the file holds " + to_string(raw_.whole_slots) +
+                          " whole slots (" + to_string(expected - raw_.size) + " bytes missing)");
+  } else if (raw_.size > expected) {
+    fault(data_name_, to_string(raw_.size - expected) + " bytes beyond the last slot the header counts");
+  }
+  std::uint32_t deleted = 0;
+  std::size_t odd = 0;
+  for (std::uint32_t n = 1; n <= raw_.whole_slots; ++n) {
+    std::uint8_t status = raw_.prefix(n).status;
+    if ((status & files::REC_DELETED) != 0) {
+      ++deleted;
+    } else {
+      live_.push_back(n);
+    }
+    std::uint8_t known = files::REC_NEW | files::REC_REVISED | files::REC_DELETED | files::REC_HELD;
+    if ((status & ~known) != 0 && odd++ < kMostListed) fault(data_name_, "slot " + to_string(n) + " has status " + status_words(status));
+  }
+  if (raw_.whole_slots < h.slots) return;
+  if (deleted != h.deleted) fault(data_name_, "header counts " + to_string(h.deleted) + " deleted slots, the file has " + to_string(deleted));
+  std::uint32_t highest = live_.empty() ? 0 : live_.back();
+  std::uint32_t lowest = live_.empty() ? 0 : live_.front();
+  if (h.highest != highest) fault(data_name_, "highest live record is " + to_string(h.highest) + ", should be " + to_string(highest));
+  if (h.lowest != lowest) fault(data_name_, "lowest live record is " + to_string(h.lowest) + ", should be " + to_string(lowest));
+}
+
+void SetCheck::check_free_chain() {
+  const files::DataFileHeader& h = raw_.header;
+  std::set<std::uint32_t> on_chain;
+  std::uint32_t n = h.free_head;
+  std::string where = "free-record chain";
+  while (n != 0) {
+    if (n > raw_.whole_slots) {
+      fault(data_name_, where + " leads to slot " + to_string(n) + ", beyond the last slot " + to_string(raw_.whole_slots));
+      break;
+    }
+    if (!on_chain.insert(n).second) {
+      fault(data_name_, where + " loops back to slot " + to_string(n));
+      break;
+    }
+    files::RecordPrefix prefix = raw_.prefix(n);
+    if ((prefix.status & files::REC_DELETED) == 0) {
+      fault(data_name_, where + " holds slot " + to_string(n) + ", which is not deleted");
+      break;
+    }
+    n = prefix.link;
+  }
+  std::size_t listed = 0;
+  for (std::uint32_t s = 1; s <= raw_.whole_slots; ++s) {
+    if ((raw_.prefix(s).status & files::REC_DELETED) != 0 && on_chain.count(s) == 0 && listed++ < kMostListed) {
+      fault(data_name_, "deleted slot " + to_string(s) + " is not on the free-record chain");
+    }
+  }
+}
+
+void SetCheck::check_key(std::size_t k) {
+  std::string name = stem_ + files::key_file_extension(static_cast<int>(k + 1), false);
+  std::string error;
+  std::string path = session_.path_of(name);
+  if (!qvx::platform::file_exists(path)) {
+    fault(name, "missing (the key must be rebuilt)");
+    return;
+  }
+  qvx::Runtime& runtime = session_.runtime();
+  qvx::platform::DosFile opened;
+  qvx::platform::DosStatus status = qvx::platform::DosFile::open(path, qvx::platform::AccessMode::kRead,
+                                                                 qvx::platform::ShareMode::kDenyNone, opened);
+  if (!status) {
+    fault(name, "cannot be read (DOS error " + to_string(status.error) + ")");
+    return;
+  }
+  files::FileEngine& engine = files::file_engine(runtime);
+  files::KeyControlBlock key;
+  const KeySpec& key_spec = spec_.keys[k];
+  const FieldSpec& field = spec_.fields[key_spec.field];
+  key.definition.flags = key_spec.flags;
+  files::FieldType type = field.kind == FieldKind::kDecimal ? files::FieldType::kDecimal
+                          : field.kind == FieldKind::kDate ? files::FieldType::kPictureString
+                                                           : files::FieldType::kString;
+  key.definition.components.push_back({type, field.offset, field.length});
+  key.declared_flags = key_spec.flags;
+  key.handle = engine.registry.enter(path, opened, -1);
+  if (key.handle == 0) {
+    fault(name, "is open already");
+    return;
+  }
+  struct Close {
+    files::FileEngine& engine;
+    int handle;
+    ~Close() { engine.registry.remove_and_close(handle); }
+  } close{engine, key.handle};
+  try {
+    int code = files::load_key_file(runtime, key);
+    if (code != 0) {
+      fault(name, code == files::kDataFileDoesNotMatch ? "entry length does not match the key (error 27)"
+                                                       : "key file header is damaged (error " + to_string(code) + ")");
+      return;
+    }
+    if (key.file_flags != key_spec.flags) {
+      fault(name, "key flags are " + to_string(key.file_flags) + ", the declaration says " + to_string(key_spec.flags));
+    }
+    std::vector<std::string> problems = files::check_key_tree(runtime, key);
+    for (const std::string& problem : problems) fault(name, problem);
+    if (problems.empty()) check_key_entries(key, name, !key.definition.allows_duplicates());
+  } catch (const qvx::FatalError& error) {
+    fault(name, "unreadable: " + std::string(error.what()));
+  }
+}
+
+void SetCheck::check_key_entries(files::KeyControlBlock& key, const std::string& name, bool unique) {
+  qvx::Runtime& runtime = session_.runtime();
+  // The entries in key order, from the leftmost leaf along the leaf links.
+  std::map<std::uint32_t, std::vector<std::uint8_t>> entries;
+  std::size_t listed = 0;
+  auto list = [&](const std::string& text) {
+    if (listed++ < kMostListed) fault(name, text);
+  };
+  std::uint32_t n = key.root;
+  for (std::uint16_t level = 1; level < key.levels; ++level) {
+    files::KeyNode node = files::get_node(runtime, key, n);
+    if (node.count() == 0) return;
+    n = node.pointer(0);
+  }
+  std::uint32_t walked = 0;
+  while (n != 0 && walked++ <= key.nodes) {
+    files::KeyNode node = files::get_node(runtime, key, n);
+    for (std::size_t i = 0; i < node.count(); ++i) {
+      std::span<const std::uint8_t> value = node.value(i);
+      if (!entries.emplace(node.pointer(i), std::vector<std::uint8_t>(value.begin(), value.end())).second) {
+        list("record " + to_string(node.pointer(i)) + " has more than one entry");
+      }
+    }
+    n = node.next();
+  }
+  std::set<std::uint32_t> live(live_.begin(), live_.end());
+  std::map<std::vector<std::uint8_t>, std::uint32_t> unique_values;
+  std::vector<std::uint8_t> value;
+  for (std::uint32_t r : live_) {
+    files::build_key_value(runtime, key.definition, raw_.data(r), value);
+    auto entry = entries.find(r);
+    if (entry == entries.end()) {
+      list("record " + to_string(r) + " has no entry");
+    } else if (entry->second != value) {
+      list("the entry of record " + to_string(r) + " does not hold the record's value");
+    }
+    if (unique) {
+      auto [at, added] = unique_values.emplace(value, r);
+      if (!added) list("records " + to_string(at->second) + " and " + to_string(r) + " share a value of this unique key");
+    }
+  }
+  for (const auto& [r, ignored] : entries) {
+    if (live.count(r) == 0) list("entry for record " + to_string(r) + ", which is " + (r > raw_.whole_slots ? "beyond the file" : "deleted"));
+  }
+  if (listed > kMostListed) fault(name, to_string(listed - kMostListed) + " more disagreements with the records");
+}
+
+void SetCheck::check_memo() {
+  std::string name = stem_ + ".MEM";
+  std::string error;
+  std::optional<std::vector<std::uint8_t>> bytes = read_whole_file(session_.path_of(name), error);
+  if (!bytes) {
+    fault(name, error);
+    return;
+  }
+  if (bytes->size() < files::kMemoHeaderSize || (*bytes)[0] != 'M' || (*bytes)[1] != '3') {
+    fault(name, "memo file header is damaged");
+    return;
+  }
+  std::size_t blocks = (bytes->size() - files::kMemoHeaderSize + files::kMemoBlockSize - 1) / files::kMemoBlockSize;
+  auto next_of = [&](std::uint32_t b) -> std::optional<std::uint32_t> {
+    std::size_t at = files::kMemoHeaderSize + std::size_t{b - 1} * files::kMemoBlockSize;
+    if (at + 4 > bytes->size()) return std::nullopt;
+    return qvx::read_u32(bytes->data() + at);
+  };
+  std::map<std::uint32_t, std::string> owner;  // block -> who uses it
+  std::size_t listed = 0;
+  auto walk = [&](std::uint32_t first, const std::string& who) {
+    std::uint32_t b = first;
+    while (b != 0) {
+      if (b > blocks) {
+        if (listed++ < kMostListed) fault(name, who + " leads to block " + to_string(b) + ", beyond the last block " + to_string(blocks));
+        return;
+      }
+      auto [at, added] = owner.emplace(b, who);
+      if (!added) {
+        if (listed++ < kMostListed) fault(name, "block " + to_string(b) + " is in " + at->second + " and in " + who);
+        return;
+      }
+      std::optional<std::uint32_t> next = next_of(b);
+      if (!next) {
+        if (listed++ < kMostListed) fault(name, "block " + to_string(b) + " of " + who + " is cut short");
+        return;
+      }
+      b = *next;
+    }
+  };
+  walk(qvx::read_u32(bytes->data() + 2), "the free-block list");
+  for (std::uint32_t r : live_) walk(raw_.prefix(r).link, "the memo of record " + to_string(r));
+  std::size_t lost = blocks - owner.size();
+  if (lost != 0) fault(name, to_string(lost) + " blocks are neither in a memo nor on the free-block list");
+}
+
+}  // namespace
+
+std::vector<std::string> check_file_set(DataSession& session, DataFile file) { return SetCheck(session, file).run(); }
+
+}  // namespace kelvano::db

@@ -1,0 +1,50 @@
+// The data tool's commands. Each works in an open session and writes its results to `out` and its
+// complaints to `err`; each returns the tool's exit code.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/kelvano_db_session.h"
+
+namespace kelvano::db {
+
+// Exit codes of the tool.
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitFaults = 1,    // check found faults; rows or statements were rejected
+  kExitUsage = 2,     // the command line is wrong
+  kExitFailure = 3,   // a file cannot be opened or a statement failed beyond a rejection
+};
+
+struct ImportOptions {
+  std::string csv_path;  // "-" = standard input
+};
+
+struct SampleOptions {
+  std::uint32_t radios = 0;
+  std::uint32_t repairs = 0;
+  std::uint32_t seed = 1;
+};
+
+enum class ExportFormat { kCsv, kJson };
+
+int command_create(DataSession& session, std::ostream& out, std::ostream& err);
+int command_check(DataSession& session, std::ostream& out, std::ostream& err);
+int command_dump(DataSession& session, DataFile file, std::ostream& out, std::ostream& err);
+int command_export(DataSession& session, DataFile file, ExportFormat format, std::ostream& out, std::ostream& err);
+int command_import(DataSession& session, DataFile file, std::istream& csv, std::ostream& out, std::ostream& err);
+int command_sample(DataSession& session, const SampleOptions& options, std::ostream& out, std::ostream& err);
+int command_batch(DataSession& session, std::istream& in, std::ostream& out, std::ostream& err);
+int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err);
+
+// Opens both files for a command that writes (creating missing ones); reports a failure on `err`.
+bool open_for_writing(DataSession& session, std::ostream& err);
+// Opens one file for a command that only reads; reports a failure on `err`.
+bool open_for_reading(DataSession& session, DataFile file, std::ostream& err);
+
+}  // namespace kelvano::db

@@ -1,0 +1,182 @@
+#include "tools/kelvano_db_fields.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/packed_decimal.h"
+#include "screen/picture.h"
+#include "screen/picture_builder.h"
+
+namespace kelvano::db {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool same_text(std::string_view a, std::string_view b) { return upper(std::string(a)) == upper(std::string(b)); }
+
+const std::vector<std::uint8_t>& date_picture_bytes() {
+  static const std::vector<std::uint8_t> picture = qvx::date_picture(1);
+  return picture;
+}
+
+void store_text(const FieldSpec& field, std::string_view text, std::span<std::uint8_t> record) {
+  std::uint8_t* at = record.data() + field.offset;
+  std::memset(at, ' ', field.length);
+  std::memcpy(at, text.data(), std::min<std::size_t>(text.size(), field.length));
+}
+
+std::string choice_list(const std::vector<std::string_view>& choices) {
+  std::string list;
+  for (std::string_view choice : choices) list += (list.empty() ? "" : ", ") + std::string(choice);
+  return list;
+}
+
+// A number as the form's picture takes it: digits with at most one point, no sign (the pictures have
+// no sign position), at most `digits` integer digits and `places` places.
+std::optional<std::string> read_amount(std::string_view text, const EntryRule& rule, double& value) {
+  std::size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  auto digits_only = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if ((whole.empty() && fraction.empty()) || !digits_only(whole) || !digits_only(fraction)) {
+    return "is not an amount";
+  }
+  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  if (static_cast<int>(whole.size()) > rule.integer_digits) {
+    return "does not fit: at most " + std::to_string(rule.integer_digits) + " digits before the point";
+  }
+  if (static_cast<int>(fraction.size()) > rule.places) {
+    return rule.places == 0 ? std::string("does not fit: no decimal places")
+                            : "does not fit: at most " + std::to_string(rule.places) + " decimal places";
+  }
+  value = std::strtod(std::string(text).c_str(), nullptr);
+  return std::nullopt;
+}
+
+}  // namespace
+
+EntryRule entry_rule(const FieldSpec& field) {
+  EntryRule rule;
+  std::string_view name = field.name;
+  if (name == "RAD:SER_NUM" || name == "RAD:DEPT_NUM" || name == "REP:CHECK_NUM" || name == "REP:DEPT_NUM" ||
+      name == "REP:SER_NUM") {
+    rule.upper_case = true;
+  }
+  if (name == "RAD:MAKE" || name == "REP:DATE") rule.required = true;
+  if (name == "RAD:STATUS") rule.choices = {"In", "Out", "Down"};
+  if (name == "REP:WARANTY") rule.choices = {"No", "Yes"};
+  if (name == "RAD:PRICE" || name == "REP:COST") {
+    rule.integer_digits = 4;
+    rule.places = 2;
+  }
+  if (name == "RAD:CHAN") rule.integer_digits = 3;
+  return rule;
+}
+
+std::string field_text(const FieldSpec& field, std::span<const std::uint8_t> record) {
+  const std::uint8_t* at = record.data() + field.offset;
+  if (field.kind == FieldKind::kDecimal) {
+    double value = qvx::unpack_decimal(at, field.digits, field.places);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(field.places), value);
+    return text;
+  }
+  return trimmed(std::string_view(reinterpret_cast<const char*>(at), field.length));
+}
+
+std::optional<std::string> shape_field(const FieldSpec& field, std::string_view value, std::span<std::uint8_t> record) {
+  EntryRule rule = entry_rule(field);
+  std::string text = trimmed(value);
+  if (text.empty() && rule.required) return "is required";
+  if (field.kind == FieldKind::kDecimal) {
+    double amount = 0;
+    if (!text.empty()) {
+      if (auto why = read_amount(text, rule, amount)) return why;
+    }
+    qvx::pack_decimal(amount, field.digits, field.places, record.data() + field.offset);
+    return std::nullopt;
+  }
+  if (field.kind == FieldKind::kDate) {
+    if (text.empty()) {
+      store_text(field, "", record);
+      return std::nullopt;
+    }
+    std::span<const std::uint8_t> picture(date_picture_bytes());
+    double day = std::strtod(qvx::picture_parse(picture, text).c_str(), nullptr);
+    if (day <= 0) return "is not a date (month/day/year)";
+    store_text(field, qvx::picture_format(picture, day), record);
+    return std::nullopt;
+  }
+  if (!rule.choices.empty() && !text.empty()) {
+    auto choice = std::find_if(rule.choices.begin(), rule.choices.end(),
+                               [&](std::string_view c) { return same_text(c, text); });
+    if (choice == rule.choices.end()) return "must be one of " + choice_list(rule.choices);
+    text = std::string(*choice);
+  }
+  if (text.size() > field.length) return "is longer than " + std::to_string(field.length) + " characters";
+  if (rule.upper_case) text = upper(text);
+  store_text(field, text, record);
+  return std::nullopt;
+}
+
+std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, std::size_t width) {
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      std::size_t room = line.empty() ? width : width - std::min(width, line.size() + 1);
+      if (word.size() <= room) {
+        line += (line.empty() ? "" : " ") + std::string(word);
+        word = {};
+      } else if (line.empty()) {
+        line = std::string(word.substr(0, width));
+        word.remove_prefix(width);
+        lines.emplace_back();
+      } else {
+        lines.emplace_back();
+      }
+    }
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  if (lines.size() * width > length) return std::nullopt;
+  std::string laid(length, ' ');
+  for (std::size_t i = 0; i < lines.size(); ++i) laid.replace(i * width, lines[i].size(), lines[i]);
+  return laid;
+}
+
+std::string memo_text(std::span<const std::uint8_t> memo, std::size_t width) {
+  std::string joined;
+  for (std::size_t at = 0; at < memo.size(); at += width) {
+    std::size_t n = std::min(width, memo.size() - at);
+    std::string line = trimmed(std::string_view(reinterpret_cast<const char*>(memo.data() + at), n));
+    if (line.empty()) continue;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  return joined;
+}
+
+}  // namespace kelvano::db

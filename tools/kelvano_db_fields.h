@@ -1,0 +1,52 @@
+// Field values of the data tool: a record buffer's fields as text, and text shaped into a field as
+// the record forms shape what is typed (capitals where the form turns letters to capitals, only the
+// form's choices in a menu field, dates through the date picture, amounts that fit the form's
+// number picture), so that imported and batch-edited records look like records entered by hand.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/kelvano_files.h"
+
+namespace kelvano::db {
+
+// How the form treats a field when it is typed.
+struct EntryRule {
+  bool upper_case = false;
+  bool required = false;
+  std::vector<std::string_view> choices;  // a menu field's choices; empty for other fields
+  int integer_digits = 0;                 // a number field: the picture's integer digits and places
+  int places = 0;
+};
+
+// The entry rule of a field of the radio or repair form.
+EntryRule entry_rule(const FieldSpec& field);
+
+// The field's value as text: a string or date without its padding blanks, a decimal with all its
+// places ("1250.00", "12").
+std::string field_text(const FieldSpec& field, std::span<const std::uint8_t> record);
+
+// True when the field is exported as a number.
+inline bool is_number(const FieldSpec& field) { return field.kind == FieldKind::kDecimal; }
+
+// Shapes `value` as the form would and stores it in the record buffer; returns why it cannot be
+// stored instead (the buffer is then unchanged). A blank value is stored blank (zero for an amount)
+// unless the field is required; a menu field takes only its choices, in any case.
+std::optional<std::string> shape_field(const FieldSpec& field, std::string_view value, std::span<std::uint8_t> record);
+
+// The memo text laid out as the repair form's word-wrapping text field lays it (lines of `width`
+// characters, words never split unless longer than a line); nothing when it does not fit.
+std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, std::size_t width);
+
+// The memo as one line of text: its lines without their padding, joined by single blanks.
+std::string memo_text(std::span<const std::uint8_t> memo, std::size_t width);
+
+// The width of the repair form's problem field.
+inline constexpr std::size_t kMemoLineWidth = 25;
+
+}  // namespace kelvano::db

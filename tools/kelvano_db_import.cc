@@ -1,0 +1,101 @@
+// import: CSV rows added through ADD, each shaped as the form shapes what is typed; a row that cannot
+// be stored is reported with its line and reason and nothing of it is written.
+#include <cctype>
+#include <ostream>
+#include <set>
+
+#include "core/fatal_error.h"
+#include "files/record_statements.h"
+#include "tools/kelvano_db_commands.h"
+#include "tools/kelvano_db_csv.h"
+#include "tools/kelvano_db_records.h"
+
+namespace kelvano::db {
+
+namespace {
+
+constexpr int kCreatesDuplicateKey = 40;
+
+// The header row checked: every name a column of the file, none twice.
+std::optional<std::string> header_fault(DataFile file, const std::vector<std::string>& header) {
+  std::set<std::string> seen;
+  for (const std::string& name : header) {
+    if (!is_column(file, name)) return "unknown column \"" + name + "\"";
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (key.find(':') != std::string::npos) key = key.substr(key.find(':') + 1);
+    if (!seen.insert(key).second) return "column \"" + name + "\" appears twice";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int command_import(DataSession& session, DataFile file, std::istream& csv, std::ostream& out, std::ostream& err) {
+  CsvReader reader(csv);
+  std::size_t line = 0;
+  std::string error;
+  std::optional<std::vector<std::string>> header = reader.next(line, error);
+  if (!header) {
+    err << "kelvano-db: import: the input is empty (a header row of field names comes first)\n";
+    return kExitUsage;
+  }
+  if (auto fault = header_fault(file, *header)) {
+    err << "kelvano-db: import: line " << line << ": " << *fault << "\n";
+    return kExitUsage;
+  }
+  if (!open_for_writing(session, err)) return kExitFailure;
+  qvx::Runtime& runtime = session.runtime();
+  std::size_t added = 0;
+  std::size_t rejected = 0;
+  auto reject = [&](const std::string& why) {
+    err << "line " << line << ": rejected: " << why << "\n";
+    ++rejected;
+  };
+  while (auto row = reader.next(line, error)) {
+    if (!error.empty()) {
+      reject(error);
+      break;
+    }
+    if (row->size() == 1 && (*row)[0].empty()) continue;
+    if (row->size() != header->size()) {
+      reject(std::to_string(row->size()) + " fields, the header names " + std::to_string(header->size()));
+      continue;
+    }
+    clear_record(session, file);
+    std::string why;
+    for (const std::string& name : *header) {
+      if (auto fault = apply_value(session, file, name, (*row)[static_cast<std::size_t>(&name - header->data())])) {
+        why += (why.empty() ? "" : "; ") + *fault;
+      }
+    }
+    // A column left out still has to satisfy its field (a required field must be given).
+    for (const FieldSpec& field : spec_of(file).fields) {
+      bool given = false;
+      for (const std::string& name : *header) given = given || spec_of(file).find_field(name) == &field;
+      if (!given) {
+        if (auto fault = apply_value(session, file, field.name, "")) why += (why.empty() ? "" : "; ") + *fault;
+      }
+    }
+    if (!why.empty()) {
+      reject(why);
+      continue;
+    }
+    qvx::files::op_add(runtime, session.refs(file).file);
+    if (runtime.error_code == kCreatesDuplicateKey) {
+      reject("SER_NUM \"" + column_text(session, file, "SER_NUM") + "\" is already on file");
+      continue;
+    }
+    if (runtime.error_code != 0) {
+      reject(error_text(runtime.error_code));
+      err << "kelvano-db: import stopped at line " << line << "\n";
+      break;
+    }
+    ++added;
+  }
+  out << "import " << (file == DataFile::kRadio ? "radio" : "repairs") << ": " << added << " added, " << rejected
+      << " rejected\n";
+  return rejected == 0 ? kExitOk : kExitFaults;
+}
+
+}  // namespace kelvano::db

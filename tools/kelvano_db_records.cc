@@ -1,0 +1,85 @@
+#include "tools/kelvano_db_records.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "files/record_statements.h"
+#include "tools/kelvano_db_fields.h"
+
+namespace kelvano::db {
+
+namespace {
+
+constexpr int kEndOfFile = 33;
+
+bool same_text(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool is_memo_column(DataFile file, std::string_view name) {
+  return spec_of(file).memo_length != 0 && same_text(name, kMemoColumn);
+}
+
+}  // namespace
+
+std::string column_name(const FieldSpec& field) {
+  std::size_t colon = field.name.find(':');
+  return std::string(field.name.substr(colon + 1));
+}
+
+void clear_record(DataSession& session, DataFile file) {
+  std::span<std::uint8_t> buffer = session.record_buffer(file);
+  std::fill(buffer.begin(), buffer.end(), ' ');
+  for (const FieldSpec& field : spec_of(file).fields) {
+    if (field.kind == FieldKind::kDecimal) std::memset(buffer.data() + field.offset, 0, field.length);
+  }
+  if (spec_of(file).memo_length != 0) {
+    std::span<std::uint8_t> memo = session.memo_buffer();
+    std::fill(memo.begin(), memo.end(), ' ');
+  }
+}
+
+bool is_column(DataFile file, std::string_view name) {
+  return is_memo_column(file, name) || spec_of(file).find_field(name) != nullptr;
+}
+
+std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name,
+                                       std::string_view value) {
+  if (is_memo_column(file, name)) {
+    std::span<std::uint8_t> memo = session.memo_buffer();
+    std::optional<std::string> laid = wrap_memo(value, memo.size(), kMemoLineWidth);
+    if (!laid) {
+      return std::string(kMemoColumn) + " does not fit in " + std::to_string(memo.size() / kMemoLineWidth) +
+             " lines of " + std::to_string(kMemoLineWidth);
+    }
+    std::copy(laid->begin(), laid->end(), memo.begin());
+    return std::nullopt;
+  }
+  const FieldSpec* field = spec_of(file).find_field(name);
+  if (field == nullptr) return "unknown field " + std::string(name);
+  std::optional<std::string> why = shape_field(*field, value, session.record_buffer(file));
+  if (why) return column_name(*field) + " \"" + std::string(value) + "\" " + *why;
+  return std::nullopt;
+}
+
+std::string column_text(DataSession& session, DataFile file, std::string_view name) {
+  if (is_memo_column(file, name)) return memo_text(session.memo_buffer(), kMemoLineWidth);
+  return field_text(*spec_of(file).find_field(name), session.record_buffer(file));
+}
+
+int for_each_record(DataSession& session, DataFile file, const std::function<void(std::uint32_t)>& visit) {
+  qvx::Runtime& runtime = session.runtime();
+  qvx::VariableRef ref = session.refs(file).file;
+  qvx::files::op_set(runtime, ref);
+  while (true) {
+    qvx::files::op_next(runtime, ref);
+    if (runtime.error_code == kEndOfFile) return 0;
+    if (runtime.error_code != 0) return runtime.error_code;
+    visit(session.declared(file).file.current_record);
+  }
+}
+
+}  // namespace kelvano::db

@@ -1,0 +1,39 @@
+// Records of the data tool's commands: a new record's initial values, values applied by field name,
+// and the live records read in record order through the statements.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/kelvano_db_session.h"
+
+namespace kelvano::db {
+
+// The column of the repair's problem text (the memo).
+inline constexpr std::string_view kMemoColumn = "PROBLEM";
+
+// A field's column name: its name without the file prefix ("SER_NUM").
+std::string column_name(const FieldSpec& field);
+
+// Sets the record buffer to a new record: blank strings and dates, zero amounts; a blank memo.
+void clear_record(DataSession& session, DataFile file);
+
+// True when `name` names a field or, for REPAIRS, the memo.
+bool is_column(DataFile file, std::string_view name);
+
+// Shapes `value` into the field (or memo) `name` of the record buffer; returns why it cannot be
+// stored. The reason begins with the column name ("STATUS must be one of In, Out, Down").
+std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name, std::string_view value);
+
+// The value of column `name` of the record buffer as text. REQUIRES: is_column(file, name).
+std::string column_text(DataSession& session, DataFile file, std::string_view name);
+
+// Calls `visit` with the record number of every live record in record order, the record (and memo)
+// in the buffers; returns 0 at the end of the file or the code of an error NEXT gave.
+// REQUIRES: the file is open.
+int for_each_record(DataSession& session, DataFile file, const std::function<void(std::uint32_t)>& visit);
+
+}  // namespace kelvano::db

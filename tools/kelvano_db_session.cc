@@ -1,0 +1,136 @@
+#include "tools/kelvano_db_session.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "core/error_table.h"
+#include "core/key_wait.h"
+#include "core/little_endian.h"
+#include "files/close_file.h"
+#include "files/create_file.h"
+#include "files/open_file.h"
+#include "files/key_build.h"
+#include "files/key_file.h"
+
+namespace kelvano::db {
+
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kCreatesDuplicateKey = 40;
+
+std::string current_directory() {
+  char* here = getcwd(nullptr, 0);
+  if (here == nullptr) return ".";
+  std::string result = here;
+  std::free(here);
+  return result;
+}
+
+bool same_text(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::optional<DataFile> data_file_named(std::string_view name) {
+  if (same_text(name, "radio") || same_text(name, "radio.dat")) return DataFile::kRadio;
+  if (same_text(name, "repairs") || same_text(name, "repairs.dat")) return DataFile::kRepairs;
+  return std::nullopt;
+}
+
+const FileSpec& spec_of(DataFile file) { return file == DataFile::kRadio ? kRadioFile : kRepairsFile; }
+
+std::string error_text(int code) {
+  std::string text(qvx::error_table_text(code));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text.empty() ? "ERROR " + std::to_string(code) : text;
+}
+
+DataSession::DataSession(const std::string& directory)
+    : previous_directory_(current_directory()),
+      platform_{host_.screen, host_.display, host_.keyboard, clock_, host_.printer, host_.requests},
+      runtime_(platform_) {
+  if (chdir(directory.c_str()) != 0) throw std::runtime_error("cannot work in directory " + directory);
+  directory_ = current_directory();
+  // The tool never waits at a window: a fatal error is reported by the tool itself.
+  runtime_.faults.report_pause = false;
+  runtime_.faults.dump_path = "/dev/null";
+  runtime_.faults.key_source = [](qvx::Runtime&) { return qvx::KeyEvent{false, qvx::kKeyEnter}; };
+  runtime_.faults.stop_screen_off = true;
+  qvx::DeclarationBuilder builder(declarations_, data_, true);
+  files_ = declare_kelvano_files(builder);
+  record_number_ = builder.long_variable();
+  runtime_.contexts.global = {&declarations_, &data_};
+  runtime_.contexts.current = runtime_.contexts.global;
+  define_kelvano_files(runtime_, files_);
+}
+
+DataSession::~DataSession() {
+  try {
+    close_all();
+  } catch (const std::exception&) {
+    // The files are closed by the engine's registry all the same.
+  }
+  if (chdir(previous_directory_.c_str()) != 0) return;
+}
+
+const FileRefs& DataSession::refs(DataFile file) const {
+  return file == DataFile::kRadio ? files_.radio : files_.repairs;
+}
+
+qvx::files::DeclaredFile& DataSession::declared(DataFile file) {
+  return *qvx::files::require_file_argument(runtime_, refs(file).file, "KELVANO-DB").file;
+}
+
+std::string DataSession::caller_path(const std::string& path) const {
+  return path.empty() || path[0] == '/' ? path : previous_directory_ + "/" + path;
+}
+
+std::string DataSession::path_of(std::string_view name) const { return directory_ + "/" + std::string(name); }
+
+int DataSession::open(DataFile file, bool create_missing, std::string& message) {
+  qvx::files::DeclaredFile& declared_file = declared(file);
+  if (declared_file.file.open_state != 0) return 0;
+  qvx::files::op_open(runtime_, refs(file).file);
+  int code = runtime_.error_code;
+  if (code == kFileNotFound && create_missing) {
+    code = qvx::files::create_file(runtime_, declared_file);
+  }
+  if (code == qvx::files::kKeyFileMustBeRebuilt && create_missing) code = rebuild(file, message);
+  if (code == qvx::files::kKeyFileMustBeRebuilt) {
+    message = std::string(spec_of(file).file_name) + ": " + error_text(code) + " (run: kelvano-db rebuild)";
+    return code;
+  }
+  if (code != 0) message = std::string(spec_of(file).file_name) + ": " + error_text(code);
+  return code;
+}
+
+int DataSession::rebuild(DataFile file, std::string& message) {
+  qvx::files::op_build(runtime_, refs(file).file);
+  int code = runtime_.error_code;
+  if (code != kCreatesDuplicateKey) return code;
+  std::string report = std::string(spec_of(file).file_name.substr(0, spec_of(file).file_name.find('.'))) + ".BLD";
+  message = std::string(spec_of(file).file_name) + ": keys rebuilt; duplicate values of a unique key are listed in " +
+            path_of(report);
+  return 0;
+}
+
+void DataSession::close_all() { qvx::files::close_all_files(runtime_); }
+
+std::span<std::uint8_t> DataSession::record_buffer(DataFile file) { return declared(file).file.record_buffer; }
+
+std::span<std::uint8_t> DataSession::memo_buffer() { return declared(DataFile::kRepairs).memo->buffer; }
+
+qvx::VariableRef DataSession::record_number(std::uint32_t n) {
+  qvx::LocatedRecord located = qvx::locate_record(runtime_, record_number_);
+  qvx::write_u32(qvx::record_data(located), n);
+  return record_number_;
+}
+
+}  // namespace kelvano::db

@@ -1,0 +1,76 @@
+// A data tool session: a runtime of its own over the application's file declarations, working in one
+// directory, with the two data files opened (and, for commands that write, created or rebuilt where
+// they are missing) as the application opens them at start.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/kelvano_files.h"
+#include "core/declaration_block.h"
+#include "core/runtime.h"
+#include "files/declared_file.h"
+#include "platform/headless.h"
+#include "platform/posix_clock.h"
+
+namespace kelvano::db {
+
+enum class DataFile { kRadio, kRepairs };
+
+// The file named on the command line ("radio", "repairs", any case, or the data file's name).
+std::optional<DataFile> data_file_named(std::string_view name);
+const FileSpec& spec_of(DataFile file);
+
+class DataSession {
+ public:
+  // Works in `directory` (the process's current directory while the session lives).
+  // REQUIRES: the directory exists.
+  explicit DataSession(const std::string& directory);
+  ~DataSession();
+  DataSession(const DataSession&) = delete;
+  DataSession& operator=(const DataSession&) = delete;
+
+  qvx::Runtime& runtime() { return runtime_; }
+  const std::string& directory() const { return directory_; }
+  // A path named on the command line, taken from the directory the tool was started in.
+  std::string caller_path(const std::string& path) const;
+  const FileRefs& refs(DataFile file) const;
+  qvx::files::DeclaredFile& declared(DataFile file);
+  // The full path of an engine file of the directory, "RADIO.K03".
+  std::string path_of(std::string_view name) const;
+
+  // OPENs the file; with `create_missing` a missing file set is created and a missing key file
+  // rebuilt first, as the application does at start. Returns 0 or the error code of the failure
+  // (its text in `message`; a note such as a duplicate report may come with 0).
+  int open(DataFile file, bool create_missing, std::string& message);
+  // BUILD of every key of the file (opened for it); 0 or the error code. Duplicates of a unique key
+  // still give 0, with the duplicate report named in `message`.
+  int rebuild(DataFile file, std::string& message);
+  // Closes both files (CLOSE), so that everything is on disk.
+  void close_all();
+
+  // The record buffer and (REPAIRS) memo buffer the statements read and write.
+  std::span<std::uint8_t> record_buffer(DataFile file);
+  std::span<std::uint8_t> memo_buffer();
+  // A long variable holding `n`, for the statements that take a record number.
+  qvx::VariableRef record_number(std::uint32_t n);
+
+ private:
+  std::string previous_directory_;
+  std::string directory_;
+  qvx::platform::HeadlessHost host_;
+  qvx::platform::PosixClock clock_;
+  qvx::platform::Platform platform_;
+  qvx::Runtime runtime_;
+  qvx::DeclarationBlock declarations_;
+  qvx::DataBlock data_;
+  KelvanoFiles files_;
+  qvx::VariableRef record_number_ = qvx::kNoVariable;
+};
+
+// Text of an error code as ERROR() gives it.
+std::string error_text(int code);
+
+}  // namespace kelvano::db
