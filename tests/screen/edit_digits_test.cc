@@ -87,6 +87,11 @@ const NumberCase kNumberCases[] = {
      {PcKey::kEnd, "1"}, 1, "  1", 0},
     {"a blank counts as a zero", Pic::kChannel, 0, 0, {"1 ", PcKey::kEnter}, 10, " 10", 0},
     {"other keys beep", Pic::kChannel, 0, 0, {"x", PcKey::kEnter}, 0, "  0", 1},
+    {"down leaves forward as Enter does", Pic::kChannel, 0, 0, {"42", PcKey::kDown}, 42, " 42", 0},
+    {"home goes to the first digit in overwrite mode", Pic::kChannel, 123, kEntryOverwrite,
+     {PcKey::kEnd, PcKey::kHome, "9", PcKey::kEnter}, 923, "923", 0},
+    {"home goes to the last integer digit in shift mode", Pic::kChannel, 0, 0, {"5", PcKey::kHome, "6", PcKey::kEnter},
+     56, " 56", 0},
     {"ins switches to overwrite from the first digit", Pic::kChannel, 0, 0,
      {PcKey::kInsert, "12", PcKey::kEnter}, 120, "120", 0},
 };

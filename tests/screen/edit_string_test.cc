@@ -73,6 +73,13 @@ const StringCase kStringCases[] = {
     {"a text longer than the field scrolls in its window", "abcdefgh", 8, 4, kEntryOverwrite,
      {PcKey::kEnd, PcKey::kEnd, "Z", PcKey::kEnter}, "abcdefgZ", "abcd", 0},
     {"other keys beep", "ab", 2, 2, 0, {{PcKey::kFunction, 0, 5}, PcKey::kEnter}, "ab", "ab", 1},
+    {"down leaves forward as Enter does", "ab", 3, 3, 0, {"c", PcKey::kDown}, "cab", "cab", 0},
+    {"end on the last visible position goes after the text", "abcdefgh", 8, 4, kEntryOverwrite,
+     {PcKey::kRight, PcKey::kEnd, "X", PcKey::kHome, PcKey::kHome, "Y", PcKey::kEnter}, "YbcXefgh", "YbcX", 0},
+    {"tab passing the end stops there", "", 10, 10, kEntryOverwrite, {PcKey::kTab, PcKey::kTab, "z", PcKey::kEnter},
+     "         z", "         z", 0},
+    {"tab passing the end leaves with auto-advance", "", 10, 10, kEntryOverwrite | kEntryAutoAdvance,
+     {"a", PcKey::kTab, PcKey::kTab}, "a         ", "a         ", 0},
 };
 
 class EditStringTest : public testing::FormTest {};
