@@ -54,7 +54,7 @@ char choice_key(Runtime& runtime, const ScreenContext& screen, const ChoiceEntry
 int choice_matching(Runtime& runtime, const ScreenContext& screen, const FieldEntry& field, std::string_view value) {
   for (std::size_t i = 0; i < field.choices.size(); ++i) {
     const std::string text = choice_text(runtime, screen, field.choices[i]);
-    if (text.empty()) continue;
+    if (is_blank(text)) continue;
     std::string padded(value.substr(0, std::min(value.size(), text.size())));
     padded.resize(text.size(), ' ');
     if (padded == text) return static_cast<int>(i);

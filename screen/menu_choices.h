@@ -33,7 +33,8 @@ bool any_choice_shown(Runtime& runtime, const FieldEntry& field);
 char choice_key(Runtime& runtime, const ScreenContext& screen, const ChoiceEntry& choice);
 
 // The first choice whose text equals `value` over the text's length (the value padded with blanks),
-// as an index into the field's choices, or -1. A choice without text matches nothing.
+// as an index into the field's choices, or -1. A choice whose text is blank (or
+// empty) matches nothing.
 int choice_matching(Runtime& runtime, const ScreenContext& screen, const FieldEntry& field, std::string_view value);
 
 }  // namespace qvx::screen

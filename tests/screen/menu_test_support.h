@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/accept.h"
 #include "screen/menu_entry.h"
 #include "tests/screen/accept_test_support.h"
 
@@ -56,10 +57,11 @@ class MenuTest : public FormTest {
   }
   int choice() { return engine().entry.choice; }
 
-  // Compares the screen with the golden screen `name`.
-  void expect_golden(const std::string& name) {
+  // Compares `cells` (the screen when not given) with the golden screen `name`.
+  void expect_golden(const std::string& name) { expect_golden(name, screen); }
+  void expect_golden(const std::string& name, const platform::ScreenBuffer& cells) {
     const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".txt");
-    const std::string shown = platform::screen_dump(screen);
+    const std::string shown = platform::screen_dump(cells);
     if (std::getenv("KELVANO_UPDATE_GOLDEN") != nullptr) {
       std::ofstream(path, std::ios::binary) << shown;
       return;
