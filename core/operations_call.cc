@@ -203,6 +203,10 @@ class ParameterBinder {
     slot.declaration = located.record;
     slot.declaration_block = located.declaration_block;
     slot.data_block = located.data_block;
+    // Variables carry their data address in the slot: subscripting a dimensioned argument starts
+    // from it.
+    const DeclClass kind_class = decl_class(located.record[0]);
+    if (kind_class == DC_SIMPLE_VARIABLE || kind_class == DC_DIMENSIONED_VARIABLE) slot.data = record_data(located);
     return slot;
   }
 

@@ -188,6 +188,30 @@ TEST_F(OperationsCallTest, ByReferenceParametersPassOnToFurtherCalls) {
   EXPECT_EQ(value_as_long(runtime, target), -6);
 }
 
+TEST_F(OperationsCallTest, ArraysPassedByReferenceAreSubscriptedInTheCallee) {
+  TestModule& callee = procedure(1, 1);
+  const VariableRef table = callee.builder.parameter();
+  set_parameters(1, {table});
+  std::int32_t seen_third = 0;
+  code(1, [&](Runtime& r) {
+    const VariableRef third[] = {callee.builder.short_constant(3)};
+    op_subscript(r, third, table);
+    seen_third = value_as_long(r, kReferenceStack);
+    const VariableRef fourth[] = {callee.builder.short_constant(4)};
+    op_subscript(r, fourth, table);
+    op_assign_short(r, 44, kReferenceStack);
+    op_return(r, 0, kNoVariable);
+  });
+  const std::uint16_t bounds[] = {5};
+  const VariableRef array = local.dimensioned_number(DK_DIM_LONG, bounds);
+  std::uint8_t* elements = local.data(local.data_offset_of(array));
+  write_u32(elements + 8, 33);
+  call(1, {array});
+  EXPECT_EQ(seen_third, 33);
+  EXPECT_EQ(read_i32(elements + 12), 44);
+  EXPECT_TRUE(runtime.stacks.references.empty());
+}
+
 TEST_F(OperationsCallTest, ParameterErrorsAndTheirExtraLines) {
   TestModule& callee = procedure(1, 2);
   const VariableRef by_value = callee.builder.long_variable();
