@@ -5,6 +5,8 @@
 // complete mode, which either reaches the end ("SAVED") or stops at a field that refuses its value;
 // Ctrl-Esc is an exit key that does nothing more. Below the form the program shows FIELD(),
 // KEYCODE() and the variables after every ACCEPT.
+//
+// --blank-ticks=n sets the screen blanker's delay in timer ticks (the V option counts in minutes).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -167,7 +169,16 @@ class FormDemo {
   bool saving_ = false;
 };
 
-int run() {
+int run(int argc, char** argv) {
+  std::uint16_t blank_ticks = qvx::kDefaultBlankTicks;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--blank-ticks=", 0) != 0) {
+      std::fprintf(stderr, "usage: kelvano-form [--blank-ticks=n]\n");
+      return 2;
+    }
+    blank_ticks = static_cast<std::uint16_t>(std::stoi(argument.substr(14)));
+  }
   try {
     std::string error;
     std::unique_ptr<qvx::platform::PosixHost> host = qvx::platform::PosixHost::open(error);
@@ -176,6 +187,7 @@ int run() {
       return 1;
     }
     Runtime runtime(host->platform());
+    runtime.options.blank_ticks = blank_ticks;
     return FormDemo(runtime).run();
   } catch (const qvx::FatalError& error) {
     std::fprintf(stderr, "Program Halt: %s (error %d)\n", error.message_line().c_str(), error.code());
@@ -186,4 +198,4 @@ int run() {
 }  // namespace
 }  // namespace kelvano
 
-int main() { return kelvano::run(); }
+int main(int argc, char** argv) { return kelvano::run(argc, argv); }

@@ -14,7 +14,11 @@ class FormE2eTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    session = std::make_unique<TmuxSession>(shell_quoted(KELVANO_FORM_PROGRAM) + "; echo exit=$?; sleep 600");
+  }
+
+  void start(const std::string& arguments = "") {
+    session = std::make_unique<TmuxSession>(shell_quoted(KELVANO_FORM_PROGRAM) + " " + arguments +
+                                            "; echo exit=$?; sleep 600");
     ASSERT_TRUE(session->started());
     expect_text("FIELD 1 KEYCODE 0000");  // the control point gave the program control first
   }
@@ -36,6 +40,7 @@ class FormE2eTest : public testing::Test {
 };
 
 TEST_F(FormE2eTest, FieldsTypedAndSavedWithCtrlEnter) {
+  start();
   session->send_keys({"radio", "Enter"});
   expect_text("FIELD 2 KEYCODE 0101");
   EXPECT_NE(row(4).find("RADIO"), std::string::npos) << row(4);
@@ -52,6 +57,7 @@ TEST_F(FormE2eTest, FieldsTypedAndSavedWithCtrlEnter) {
 }
 
 TEST_F(FormE2eTest, CompleteModeStopsAtTheRequiredBlankName) {
+  start();
   session->send_bytes("\n");
   expect_text("\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588");  // the flash
   session->send_keys({"x"});  // used up by the flash
@@ -61,6 +67,7 @@ TEST_F(FormE2eTest, CompleteModeStopsAtTheRequiredBlankName) {
 }
 
 TEST_F(FormE2eTest, ExitKeyKeepsTheTypedTextOutOfTheVariable) {
+  start();
   session->send_keys({"abc"});
   session->send_bytes("\x1e\x1b");  // Ctrl-^ then Esc: Ctrl-Esc, the other exit key
   expect_text("KEYCODE 0117");
@@ -71,7 +78,19 @@ TEST_F(FormE2eTest, ExitKeyKeepsTheTypedTextOutOfTheVariable) {
   expect_text("exit=0");
 }
 
+TEST_F(FormE2eTest, BlankedScreenComesBackOnAKeyThatIsThrownAway) {
+  start("--blank-ticks=36");  // two seconds
+  std::string screen;
+  EXPECT_TRUE(session->wait_until([](const std::string& shown) { return shown.find("Name:") == std::string::npos; },
+                                  &screen))
+      << screen;
+  session->send_keys({"q"});
+  expect_text("Name:");
+  EXPECT_EQ(row(4).find('Q'), std::string::npos) << row(4);  // the key that woke the screen was thrown away
+}
+
 TEST_F(FormE2eTest, EscInTheFirstFieldGivesControlAtTheControlPoint) {
+  start();
   session->send_keys({"Escape"});
   expect_text("exit=0");
 }
