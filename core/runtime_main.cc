@@ -9,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/exit_routines.h"
 #include "core/fatal_error.h"
+#include "core/key_wait.h"
 #include "core/national_table.h"
 #include "core/operations_call.h"
 #include "core/options.h"
@@ -56,6 +57,15 @@ void state_exit_routine(Runtime& runtime) {
 void load_options_file(Runtime& runtime) {
   if (!load_national_table(runtime.national_table)) return;
   runtime.collation = &runtime.national_table;
+  // The critical-error window compares keys in upper case; a letter no key gives (a control
+  // character, a blank) keeps the compiled-in one, so that the window can always be answered.
+  const NationalTable& table = runtime.national_table;
+  std::string& letters = runtime.faults.critical_answers;
+  for (CriticalAnswer answer : {CriticalAnswer::kAbort, CriticalAnswer::kRetry, CriticalAnswer::kIgnore,
+                                CriticalAnswer::kFail}) {
+    const int letter = table.answer_letter(answer);
+    if (letter > ' ') letters[static_cast<std::size_t>(answer)] = static_cast<char>(upper_case_key(letter));
+  }
 }
 
 void install_options(Runtime& runtime, const OptionSlots& slots) {

@@ -275,6 +275,22 @@ TEST_F(RuntimeMainTest, WholeOptionsFileSwitchesTheCollatingSequenceOn) {
   });
 }
 
+TEST_F(RuntimeMainTest, OptionsFileGivesTheCriticalErrorWindowItsAnswerLetters) {
+  std::vector<unsigned char> file = {0x86, 0xA7, 0, 0};
+  NationalTable english;
+  file.insert(file.end(), english.bytes().begin(), english.bytes().end());
+  const char letters[] = "BWIF";  // abort, retry, ignore, fail
+  std::copy(letters, letters + 4, file.begin() + 4 + 1266);
+  directory.write("OPTIONS.CTL", file);
+  run([](Runtime& runtime) { EXPECT_EQ(runtime.faults.critical_answers, "BWIF"); });
+  // Keys are compared in upper case, so small letters are taken as capitals; a letter that no key
+  // gives (a zero, a blank) would leave the window without an answer: the English one stands in.
+  const unsigned char damaged[] = {'b', 0, ' ', 'f'};
+  std::copy(damaged, damaged + 4, file.begin() + 4 + 1266);
+  directory.write("OPTIONS.CTL", file);
+  run([](Runtime& runtime) { EXPECT_EQ(runtime.faults.critical_answers, "BRIF"); });
+}
+
 TEST_F(RuntimeMainTest, FileTableThatCannotBeEnlargedEndsWith255) {
   pid_t child = fork();
   if (child == 0) {
