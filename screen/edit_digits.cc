@@ -190,9 +190,7 @@ class DigitEditor {
     if ((c >= '0' && c <= '9') || c == ' ') return digit(c == ' ' ? '0' : c);
     if (number_ && c == '-') return sign(true);
     if (number_ && c == '+') return sign(false);
-    if (number_ && c == static_cast<char>(view_.byte(picture_field::kPointChar)) && layout_.point >= 0) {
-      return point();
-    }
+    if (number_ && c == static_cast<char>(view_.byte(picture_field::kPointChar))) return point();
     if (view_.kind() == PictureKind::kExponent && (c == 'E' || c == 'e')) return exponent();
     return literal(c);
   }

@@ -63,6 +63,7 @@ const NumberCase kNumberCases[] = {
     {"the point goes on in the decimals", Pic::kPrice, 0, 0, {"12.5", PcKey::kEnter}, 12.5, "  12.50", 0},
     {"overwrite mode: the point moves the digits to the integer part", Pic::kPrice, 0, kEntryOverwrite,
      {"12.5", PcKey::kEnter}, 12.5, "  12.50", 0},
+    {"a point without decimal places keeps the cursor", Pic::kChannel, 0, 0, {"1.2", PcKey::kEnter}, 12, " 12", 0},
     {"a point past the point beeps", Pic::kPrice, 0, 0, {"1.2.", PcKey::kEnter}, 1.2, "   1.20", 1},
     {"a full field without decimals refuses the digit", Pic::kChannel, 0, 0, {"1234", PcKey::kEnter}, 123, "123",
      1},
