@@ -166,6 +166,16 @@ TEST_F(MenuBlockTest, TheLastAreaAndHelpTopicAreTheChoicesOwnElseTheFields) {
   EXPECT_EQ(areas, (std::vector<Area>{{5, 10, 1, 5}, {5, 30, 1, 5}}));
 }
 
+TEST_F(MenuBlockTest, TheHelpKeyWithoutATopicIsAnOrdinaryKeyThatBeeps) {
+  open_block(false, "Bravo");
+  engine().entry.show_help = [](Runtime&, std::string_view) { FAIL() << "no topic, no help"; };
+  testing::play(keys, {{PcKey::kFunction, 0, 1}, {PcKey::kFunction, kModShift, 1}, PcKey::kEnter});
+  const int beeps = display.beeps;
+  EXPECT_EQ(accept(), 2);
+  EXPECT_EQ(display.beeps, beeps + 2);
+  EXPECT_EQ(choice(), 2);
+}
+
 // Two choices in one row and one below that overlaps neither: Up uses the distance pass.
 struct DistanceCase {
   int lower_column;
