@@ -267,8 +267,10 @@ bool ListLoop::point_step(std::uint16_t key) {
   locator_key(key);
   cursor_at_locator();
   // A fast typist's waiting keys are taken first, so that the search runs once.
-  const int waiting = popped(fn_keyboard(runtime_));
-  if ((typeable(key) || key == keys::kBackspace) && (typeable(waiting) || waiting == keys::kBackspace)) return true;
+  if (typeable(key) || key == keys::kBackspace) {
+    const int waiting = popped(fn_keyboard(runtime_));
+    if (typeable(waiting) || waiting == keys::kBackspace) return true;
+  }
   if (!locator_.empty() && key_value_to_field()) locate();
   return key_step(key);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/key_codes.h"
+#include "screen/memory_table.h"
 #include "tests/screen/scrolling_list_test_support.h"
 
 namespace qvx::testing {
@@ -19,6 +20,12 @@ const std::vector<std::string> kNames = {"ALPHA", "BRAVO",  "CHARLIE", "DELTA", 
 
 class ScrollingList : public ListTest {
  protected:
+  // The file without a current record, and `name` in the record buffer: where a lookup starts.
+  void no_current_record(std::string_view name) {
+    runtime.stacks.push_long(0);
+    files::op_get(runtime, list.file, kLongStack);
+    set_text(name_field, name);
+  }
   void add_names() {
     for (const std::string& name : kNames) add(name, "city " + name.substr(0, 3));
   }
@@ -34,12 +41,270 @@ TEST_F(ScrollingList, AnEmptyFileCallsTheFormToAddAndEndsWhenNothingIsAdded) {
 
 TEST_F(ScrollingList, FirstPageShowsTheFirstRecordsOfTheKeyOrder) {
   add_names();
-  keys.press(PcKey::kEsc);
+  script({{{PcKey::kEsc}}});
   run();
   EXPECT_EQ(rows_at(), (std::vector<std::string>{"ALPHA/city ALP", "BRAVO/city BRA", "CHARLIE/city CHA",
                                                  "DELTA/city DEL", "ECHO/city ECH"}));
   expect_golden("list_first_page");
   EXPECT_TRUE(form_calls.empty());
+}
+
+
+TEST_F(ScrollingList, AnEmptyFileShowsTheRecordTheFormAdded) {
+  form_action = [this](Runtime&) {
+    add("KILO", "kil");
+    screen::set_update_request(runtime, update_request, REQ_DONE);
+  };
+  script({{{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0].first, REQ_ADD);
+  EXPECT_EQ(rows_at(), (std::vector<std::string>{"KILO/kil", "", "", "", ""}));
+  EXPECT_EQ(bar_rows(), std::vector<int>{1});
+  expect_golden("list_empty_file_added");
+}
+
+// Both characters are waiting when the first is taken, so the list searches once, for "FO".
+TEST_F(ScrollingList, TypingQuicklySearchesOnceForEverythingTyped) {
+  add_names();
+  script({{{"FO"}}, {{PcKey::kBackspace}}, {{PcKey::kEsc}}});
+  run();
+  const std::vector<std::vector<std::string>> pages = {rows_at(0), rows_at(1), rows_at(2)};
+  EXPECT_EQ(waits().size(), 3u);
+  EXPECT_EQ(pages[1], (std::vector<std::string>{"FOAM/city FOA", "FOX/city FOX", "GOLF/city GOL", "HOTEL/city HOT",
+                                                "INDIA/city IND"}));
+  EXPECT_EQ(pages[2], (std::vector<std::string>{"FALCON/city FAL", "FOAM/city FOA", "FOX/city FOX",
+                                                "GOLF/city GOL", "HOTEL/city HOT"}));
+  expect_golden("list_locator_fo", 1);
+  expect_golden("list_locator_backspace", 2);
+}
+
+TEST_F(ScrollingList, TheLocatorTakesNoMoreThanItsLengthAndAnyOtherKeyEmptiesIt) {
+  list.locator_length = 3;
+  add_names();
+  script({{{"FOXY"}}, {{PcKey::kInsert}}, {{"E"}}, {{PcKey::kEsc}}});
+  run();
+  const std::vector<std::string> shown = waits();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(rows_at(1)[0], "FOX/city FOX");
+  EXPECT_NE(shown[1].find("LOCATE: FOX "), std::string::npos);
+  EXPECT_NE(shown[2].find("LOCATE:      "), std::string::npos);
+  EXPECT_EQ(rows_at(3)[0], "ECHO/city ECH");
+}
+
+TEST_F(ScrollingList, ALocatorBeyondTheLastKeyShowsTheLastPageWithTheBarOnTheLastRecord) {
+  add_names();
+  script({{{"ZZ"}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(rows_at(1), (std::vector<std::string>{"FOX/city FOX", "GOLF/city GOL", "HOTEL/city HOT", "INDIA/city IND",
+                                                  "JULIET/city JUL"}));
+  EXPECT_EQ(bar_rows()[1], kPageRows);
+  expect_golden("list_locator_beyond_last", 1);
+}
+
+TEST_F(ScrollingList, DownOnTheBottomRowScrollsInTheNextRecord) {
+  add_names();
+  script({{{PcKey::kDown}}, {{PcKey::kDown}}, {{PcKey::kDown}}, {{PcKey::kDown}}, {{PcKey::kDown}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(bar_rows(), (std::vector<int>{1, 2, 3, 4, 5, 5}));
+  EXPECT_EQ(rows_at(5), (std::vector<std::string>{"BRAVO/city BRA", "CHARLIE/city CHA", "DELTA/city DEL",
+                                                  "ECHO/city ECH", "FALCON/city FAL"}));
+  expect_golden("list_down_scrolls", 5);
+}
+
+TEST_F(ScrollingList, DownOnTheBottomRowAtTheEndOfTheFileChangesNothing) {
+  add_names();
+  script({{{PcKey::kPageDown, platform::kModCtrl}}, {{PcKey::kDown}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(waits().size(), 3u);
+  EXPECT_EQ(bar_rows(), (std::vector<int>{1, 5, 5}));
+  EXPECT_EQ(waits()[1], waits()[2]);
+  expect_golden("list_down_at_end", 2);
+}
+
+TEST_F(ScrollingList, DownOnAShortPageReachesTheBottomAndComesBackToTheFirstRow) {
+  add("ALPHA", "a");
+  add("BRAVO", "b");
+  script({{{PcKey::kDown}}, {{PcKey::kDown}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(bar_rows(), (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(rows_at(2), (std::vector<std::string>{"ALPHA/a", "BRAVO/b", "", "", ""}));
+  expect_golden("list_short_page", 2);
+}
+
+TEST_F(ScrollingList, PageDownNearTheEndShowsTheLastPageOfTheOrder) {
+  add_names();
+  script({{{PcKey::kPageDown}}, {{PcKey::kPageDown}}, {{PcKey::kPageUp}}, {{PcKey::kPageUp, platform::kModCtrl}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(rows_at(1), (std::vector<std::string>{"FALCON/city FAL", "FOAM/city FOA", "FOX/city FOX", "GOLF/city GOL",
+                                                  "HOTEL/city HOT"}));
+  EXPECT_EQ(rows_at(2), (std::vector<std::string>{"FOX/city FOX", "GOLF/city GOL", "HOTEL/city HOT", "INDIA/city IND",
+                                                  "JULIET/city JUL"}));
+  EXPECT_EQ(rows_at(3), (std::vector<std::string>{"CHARLIE/city CHA", "DELTA/city DEL", "ECHO/city ECH",
+                                                  "FALCON/city FAL", "FOAM/city FOA"}));
+  EXPECT_EQ(rows_at(4)[0], "ALPHA/city ALP");
+  expect_golden("list_page_down_near_end", 2);
+}
+
+TEST_F(ScrollingList, UpOnTheTopRowScrollsInThePreviousRecord) {
+  add_names();
+  script({{{PcKey::kPageDown}}, {{PcKey::kUp}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(rows_at(2), (std::vector<std::string>{"ECHO/city ECH", "FALCON/city FAL", "FOAM/city FOA", "FOX/city FOX",
+                                                  "GOLF/city GOL"}));
+  EXPECT_EQ(bar_rows()[2], 1);
+}
+
+TEST_F(ScrollingList, LookupModeStartsAtTheCallersRecordAndEnterChoosesARecord) {
+  add_names();
+  no_current_record("GOLF");
+  script({{{PcKey::kUp}}, {{PcKey::kEnter}}});
+  run(REQ_LOOKUP);
+  EXPECT_EQ(rows_at(0), (std::vector<std::string>{"FOX/city FOX", "GOLF/city GOL", "HOTEL/city HOT", "INDIA/city IND",
+                                                  "JULIET/city JUL"}));
+  EXPECT_EQ(bar_rows(), (std::vector<int>{2, 1}));
+  EXPECT_EQ(request(), REQ_DONE);
+  EXPECT_EQ(trimmed_text(name_field), "FOX");
+  EXPECT_TRUE(form_calls.empty());
+  expect_golden("list_lookup", 0);
+}
+
+TEST_F(ScrollingList, LookupModeLeftWithEscOrCtrlEscKeepsTheRequest) {
+  add_names();
+  for (std::uint8_t mods : {std::uint8_t{0}, std::uint8_t{platform::kModCtrl}}) {
+    no_current_record("CHARLIE");
+    script({{{PcKey::kEsc, mods}}});
+    run(REQ_LOOKUP);
+    EXPECT_EQ(request(), REQ_LOOKUP);
+  }
+  EXPECT_TRUE(form_calls.empty());
+}
+
+TEST_F(ScrollingList, CtrlEnterInLookupModeChangesTheRecordThroughTheForm) {
+  add_names();
+  no_current_record("DELTA");
+  script({{{PcKey::kEnter, platform::kModCtrl}}, {{PcKey::kEsc}}});
+  run(REQ_LOOKUP);
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0], (std::pair<std::int16_t, std::string>{REQ_CHANGE, "DELTA"}));
+  EXPECT_EQ(request(), REQ_LOOKUP);
+}
+
+TEST_F(ScrollingList, InsAddsThroughTheFormAndShowsThePageAtTheNewRecord) {
+  add_names();
+  form_action = [this](Runtime&) {
+    add("GAMMA", "new");
+    screen::set_update_request(runtime, update_request, REQ_DONE);
+  };
+  script({{{PcKey::kInsert}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0].first, REQ_ADD);
+  EXPECT_EQ(form_calls[0].second, "");
+  EXPECT_EQ(rows_at(1), (std::vector<std::string>{"GAMMA/new", "GOLF/city GOL", "HOTEL/city HOT", "INDIA/city IND",
+                                                  "JULIET/city JUL"}));
+  EXPECT_EQ(bar_rows()[1], 1);
+  expect_golden("list_ins_added", 1);
+}
+
+TEST_F(ScrollingList, InsWithoutAnAdditionLeavesThePage) {
+  add_names();
+  script({{{PcKey::kDown}}, {{PcKey::kInsert}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(waits()[1], waits()[2]);
+}
+
+TEST_F(ScrollingList, EnterChangesThroughTheFormAndShowsTheRecordAtItsNewPlace) {
+  add_names();
+  form_action = [this](Runtime&) {
+    set_text(name_field, "HOTELS");
+    files::op_put(runtime, list.file);
+    screen::set_update_request(runtime, update_request, REQ_DONE);
+  };
+  script({{{PcKey::kDown}}, {{PcKey::kEnter}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0], (std::pair<std::int16_t, std::string>{REQ_CHANGE, "BRAVO"}));
+  // Too few records follow the changed one for a page of its own: the last page, with the bar on it.
+  EXPECT_EQ(rows_at(2), (std::vector<std::string>{"GOLF/city GOL", "HOTEL/city HOT", "HOTELS/city BRA",
+                                                  "INDIA/city IND", "JULIET/city JUL"}));
+  EXPECT_EQ(bar_rows()[2], 3);
+  expect_golden("list_enter_changed", 2);
+}
+
+TEST_F(ScrollingList, EnterWithoutAChangeKeepsThePage) {
+  add_names();
+  script({{{PcKey::kDown}}, {{PcKey::kEnter}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(waits()[1], waits()[2]);
+}
+
+TEST_F(ScrollingList, DelDeletesThroughTheFormAndKeepsTheBarOnItsRow) {
+  add_names();
+  form_action = [this](Runtime&) {
+    files::op_delete(runtime, list.file);
+    screen::set_update_request(runtime, update_request, REQ_DONE);
+  };
+  script({{{PcKey::kDown}}, {{PcKey::kDown}}, {{PcKey::kDelete}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0], (std::pair<std::int16_t, std::string>{REQ_DELETE, "CHARLIE"}));
+  EXPECT_EQ(rows_at(3), (std::vector<std::string>{"ALPHA/city ALP", "BRAVO/city BRA", "DELTA/city DEL", "ECHO/city ECH",
+                                                  "FALCON/city FAL"}));
+  EXPECT_EQ(bar_rows()[3], 3);
+  expect_golden("list_del_deleted", 3);
+}
+
+// The record under the bar went away after the page was built: Enter calls no form but builds
+// the page again, and Del does nothing.
+TEST_F(ScrollingList, ARecordDeletedMeanwhileTurnsEnterIntoARebuildAndDelIntoNothing) {
+  add_names();
+  on_wait = [this](std::size_t wait) {
+    if (wait != 1) return;
+    set_text(name_field, "ALPHA");
+    files::op_get(runtime, list.file, list.key);
+    files::op_delete(runtime, list.file);
+  };
+  script({{{PcKey::kDelete}}, {{PcKey::kEnter}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_TRUE(form_calls.empty());
+  EXPECT_EQ(rows_at(1)[0], "ALPHA/city ALP");
+  EXPECT_EQ(rows_at(2), (std::vector<std::string>{"BRAVO/city BRA", "CHARLIE/city CHA", "DELTA/city DEL",
+                                                  "ECHO/city ECH", "FALCON/city FAL"}));
+}
+
+TEST_F(ScrollingList, ARowPaintedBlankStillCarriesTheBar) {
+  add("", "");
+  add("ZULU", "z");
+  script({{{PcKey::kEnter}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0], (std::pair<std::int16_t, std::string>{REQ_CHANGE, ""}));
+  EXPECT_EQ(bar_rows()[0], 1);
+}
+
+TEST_F(ScrollingList, CtrlEscLeavesAndTheTableKeepsItsEntries) {
+  add_names();
+  script({{{PcKey::kEsc, platform::kModCtrl}}});
+  run();
+  EXPECT_EQ(screen::fn_table_records(runtime, list.table), kPageRows);
+}
+
+TEST_F(ScrollingList, EscLeavesAndFreesTheTable) {
+  add_names();
+  script({{{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(screen::fn_table_records(runtime, list.table), 0);
+}
+
+TEST_F(ScrollingList, ShiftTabOnTheTopRowReturnsToTheBarWithoutABuild) {
+  add_names();
+  script({{{PcKey::kPageDown}}, {{PcKey::kTab, platform::kModShift}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(waits().size(), 3u);
+  EXPECT_EQ(rows_at(2)[0], "FALCON/city FAL");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "core/operations_call.h"
 #include "core/program_directory.h"
 #include "files/create_file.h"
@@ -48,7 +49,21 @@ class ListTest : public FormTest {
     declare_list();
     files::op_create(runtime, list.file);
     EXPECT_EQ(runtime.error_code, 0);
-    keys.before_read = [this] { screens.push_back(platform::screen_dump(screen)); };
+    // A read that finds the script empty is where the user stops typing: the screen is kept and
+    // the next burst of keys comes.
+    keys.before_read = [this] {
+      if (keys.pending() != 0) return;
+      screens.push_back(platform::screen_dump(screen));
+      int bar = 0;
+      for (int row = 1; row <= kPageRows; ++row) {
+        if (screen.at(4 + row - 1, 2).attribute == 0x70) bar = row;
+      }
+      bars.push_back(bar);
+      if (on_wait) on_wait(screens.size());
+      if (bursts_.empty()) return;
+      play(keys, bursts_.front());
+      bursts_.pop_front();
+    };
   }
   ~ListTest() override {
     files::file_engine(runtime).registry.close_all();
@@ -76,14 +91,13 @@ class ListTest : public FormTest {
   }
   std::int16_t request() { return screen::update_request(runtime, update_request); }
 
-  // The screens shown while a key was waited for (reads that only looked are left out).
-  std::vector<std::string> waits() {
-    std::vector<std::string> shown;
-    for (std::size_t i = 0; i < screens.size() && i < keys.timeouts.size(); ++i) {
-      if (keys.timeouts[i] != 0) shown.push_back(screens[i]);
-    }
-    return shown;
-  }
+  // The keys, burst by burst: each burst is typed at once when the list waits for a key.
+  void script(std::vector<std::vector<Step>> bursts) { bursts_.assign(bursts.begin(), bursts.end()); }
+  // The screens shown while a key was waited for, and the row of the list area the bar stood on
+  // (0: none) at each.
+  const std::vector<std::string>& waits() const { return screens; }
+  const std::vector<int>& bar_rows() const { return bars; }
+
   static std::string trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
@@ -139,6 +153,9 @@ class ListTest : public FormTest {
   std::function<void(Runtime&)> form_action;
   std::vector<std::pair<std::int16_t, std::string>> form_calls;
   std::vector<std::string> screens;
+  std::vector<int> bars;
+  // Runs at every wait for a key with the number of waits so far (the current one included).
+  std::function<void(std::size_t)> on_wait;
 
  private:
   void declare_program() {
@@ -166,6 +183,7 @@ class ListTest : public FormTest {
     const std::uint32_t offset = global_build.data_offset_of(buffer);
     name_field = global_build.string_variable(10, offset);
     city_field = global_build.string_variable(10, offset + 10);
+    write_u16(global_build.record(buffer) + 6, 2);  // the record's two fields, for CLEAR
     list.file = files::declare_file(global_build, buffer, global_build.string_constant("CITIES.DAT"), kNoVariable, 64);
     files::FileTemplate t;
     t.attributes = 0x00A0;
@@ -231,6 +249,7 @@ class ListTest : public FormTest {
   ModuleDescriptor list_module_{&declarations, &data, {}};
   ModuleDescriptor form_module_{&form_declarations_, &form_data_, {}};
   files::FileTemplate template_;
+  std::deque<std::vector<Step>> bursts_;
   std::string previous_directory_;
 };
 
