@@ -223,6 +223,12 @@ TEST_F(EditDigitsTest, RequiredDateRefusesAnImpossibleDateAtEnter) {
   EXPECT_EQ(text_of(variable), " 1/15/90");
 }
 
+TEST_F(EditDigitsTest, LeftJustifyIsForStringPicturesOnly) {
+  const VariableRef variable = build.string_variable(7);
+  run_field(testing::price_picture(), variable, kEntryLeftJustify, {"12", PcKey::kEnter});
+  EXPECT_EQ(text_of(variable), "  12.00");
+}
+
 TEST_F(EditDigitsTest, PatternDigitsSkipTheLiterals) {
   const VariableRef variable = build.string_variable(14);
   run_field(pattern_picture("(###) ###-####"), variable, kEntryOverwrite, {"5551234567", PcKey::kEnter});
