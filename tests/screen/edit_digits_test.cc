@@ -223,6 +223,12 @@ TEST_F(EditDigitsTest, RequiredDateRefusesAnImpossibleDateAtEnter) {
   EXPECT_EQ(text_of(variable), " 1/15/90");
 }
 
+TEST_F(EditDigitsTest, ExponentNumbersGoToTheExponentOnE) {
+  const VariableRef variable = build.real_variable();
+  run_field(exponent_picture(1, 2, 2), variable, 0, {"2", "E", "03", PcKey::kEnter});
+  EXPECT_NEAR(number_of(variable), 2000, 1e-9);
+}
+
 TEST_F(EditDigitsTest, LeftJustifyIsForStringPicturesOnly) {
   const VariableRef variable = build.string_variable(7);
   run_field(testing::price_picture(), variable, kEntryLeftJustify, {"12", PcKey::kEnter});
