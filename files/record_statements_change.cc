@@ -47,6 +47,27 @@ void set_flag(FileControlBlock& file, std::uint32_t flag, bool on) {
   }
 }
 
+// The statement's own position across the key changes of PUT and DELETE: the tree's deletion moves
+// the key position off a removed entry, but these statements leave the position where it was and
+// let the next move find the saved entry again (POS_KEY_REFIND).
+class PositionKept {
+ public:
+  explicit PositionKept(FileControlBlock& file)
+      : file_(file), position_(file.position), flags_(file.status & kKept), key_position_(file.key_position) {}
+  void restore() {
+    file_.position = position_;
+    file_.status = (file_.status & ~kKept) | flags_;
+    file_.key_position = key_position_;
+  }
+
+ private:
+  static constexpr std::uint32_t kKept = POS_BOF | POS_EOF | POS_TAKE_NEXT | POS_TAKE_PREVIOUS;
+  FileControlBlock& file_;
+  std::uint32_t position_;
+  std::uint32_t flags_;
+  KeyPosition key_position_;
+};
+
 // A record that PUT and DELETE may act on: current, live, and not held by another program.
 bool is_changeable(Runtime& runtime, FileControlBlock& file) {
   if ((file.status & POS_CURRENT) == 0 || file.current_record == 0 || file.current_record > file.slots) return false;
@@ -135,17 +156,21 @@ void op_put(Runtime& runtime, VariableRef ref) {
     stamp_change(runtime, file);
     write_header(runtime, file);
   }
+  PositionKept kept(file);
+  KeyControlBlock* order_key_changed = nullptr;
   for (KeyControlBlock* key : changed) {
     key_delete(runtime, *key, file, file.current_record);
+    kept.restore();
     if (key_insert(runtime, *key, file.current_record, file) != 0) raise_fatal_error(runtime, kPutText, kFileNotOpen);
     set_current_value(runtime, *key, file.record_buffer);
-    if (is_order_key(file, *key)) {
-      note_tree_changed(file, *key);
-      set_flag(file, POS_EOF,
-               key->last_record == 0 || (file.position == key->last_record && (file.status & POS_TAKE_NEXT) == 0));
-      set_flag(file, POS_BOF,
-               key->first_record == 0 || (file.position == key->first_record && (file.status & POS_TAKE_PREVIOUS) == 0));
-    }
+    if (is_order_key(file, *key)) order_key_changed = key;
+  }
+  if (KeyControlBlock* key = order_key_changed) {
+    note_tree_changed(file, *key);
+    set_flag(file, POS_EOF,
+             key->last_record == 0 || (file.position == key->last_record && (file.status & POS_TAKE_NEXT) == 0));
+    set_flag(file, POS_BOF,
+             key->first_record == 0 || (file.position == key->first_record && (file.status & POS_TAKE_PREVIOUS) == 0));
   }
   finish_statement(runtime);
 }
@@ -169,11 +194,26 @@ void op_delete(Runtime& runtime, VariableRef ref) {
   stamp_change(runtime, file);
   write_header(runtime, file);
   if (memo && memo_chain.link != 0) memo_or_fatal(runtime, memo_free(runtime, file, *declared.memo, memo_chain), kDeleteText);
+  PositionKept kept(file);
+  KeyControlBlock* order = nullptr;
+  bool was_last = false;
+  bool was_first = false;
   for (auto& key : declared.keys) {
     if (key->definition.is_index()) continue;
     if (key->open == 0) raise_statement_error(runtime, key->handle, kFileNotOpen, kDeleteText);
+    if (is_order_key(file, *key)) {
+      order = key.get();
+      was_last = n == key->last_record;
+      was_first = n == key->first_record;
+    }
     key_delete(runtime, *key, file, n);
-    note_tree_changed(file, *key);
+    kept.restore();
+  }
+  if (order != nullptr) {
+    note_tree_changed(file, *order);
+    // The position now at an end of the key shows it, as the tree's deletion marks it.
+    if (was_last && file.position != 0 && file.position == order->last_record) file.status |= POS_EOF;
+    if (was_first && file.position != 0 && file.position == order->first_record) file.status |= POS_BOF;
   }
   file.status &= ~std::uint32_t{POS_CURRENT};
   finish_statement(runtime);

@@ -141,11 +141,13 @@ void set_key_order(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& ke
   std::optional<FileArgument> key2 = resolve_file_argument(runtime, second, kSetText);
   if (key2 && (key2->file != &declared || key2->key == nullptr)) raise_fatal_error(runtime, kSetText, kKeyAndFileMismatch);
   if (key2) open_key_implicitly(runtime, declared, *key2->key, OPEN_IMPLICIT, kSetText);
-  key.saved_entry.clear();
-  if (second == kNoVariable) {
-    set_flags(file, POS_NONE | POS_TAKE_NEXT | POS_TAKE_PREVIOUS);
-  } else if (key.open == 0 || key.entries == 0 || (key2 && (key2->key->open == 0 || key2->key->entries == 0))) {
+  // Until a move reads an entry, the saved entry is the start of the key: entries added meanwhile
+  // are found from there.
+  save_entry(key, 0, std::vector<std::uint8_t>(key.key_length(), 0));
+  if (key.open == 0 || key.entries == 0 || (key2 && (key2->key->open == 0 || key2->key->entries == 0))) {
     set_empty_key(file);
+  } else if (second == kNoVariable) {
+    set_flags(file, POS_NONE | POS_TAKE_NEXT | POS_TAKE_PREVIOUS);
   } else if (key2) {
     std::optional<std::uint32_t> record;
     if (third != kNoVariable) record = long_argument(runtime, third);
@@ -163,8 +165,10 @@ enum class Direction { kForward, kBackward };
 // The first key-order step of a NEXT or PREVIOUS after SET or a change of the tree: answers the
 // record to read, or nothing when the move is an ordinary step from the key position. A saved entry
 // that is gone was re-found as the entry after it: NEXT reads that one, PREVIOUS steps back from it.
+// After a re-find, `old_position` becomes the record of the entry found, so that a move that fails
+// leaves the position there and not on a record that has moved elsewhere in the key.
 std::optional<std::uint32_t> key_first_step(Runtime& runtime, FileControlBlock& file, KeyControlBlock& key,
-                                            Direction direction) {
+                                            Direction direction, std::uint32_t& old_position) {
   bool forward = direction == Direction::kForward;
   Flags take = forward ? POS_TAKE_NEXT : POS_TAKE_PREVIOUS;
   if (has(file, POS_NONE)) {
@@ -179,8 +183,10 @@ std::optional<std::uint32_t> key_first_step(Runtime& runtime, FileControlBlock& 
   if (refind && found == file.slots + 1) {
     // Nothing lies at or after the saved entry any more: NEXT is at the end, PREVIOUS reads the last.
     clear_flags(file, take);
-    return forward ? found : key_last_record(runtime, file, key);
+    old_position = key_last_record(runtime, file, key);
+    return forward ? found : old_position;
   }
+  if (refind) old_position = found;
   if (!as_it_was) {
     clear_flags(file, take);
     if (forward) return found;
@@ -197,7 +203,8 @@ std::uint32_t key_step(Runtime& runtime, FileControlBlock& file, KeyControlBlock
 
 std::uint32_t record_first_step(FileControlBlock& file, Direction direction, std::uint32_t old_position) {
   Flags take = direction == Direction::kForward ? POS_TAKE_NEXT : POS_TAKE_PREVIOUS;
-  std::uint32_t position = direction == Direction::kForward ? old_position + 1 : old_position - 1;
+  // Position 0 lies before the first slot: stepping back from it stays there.
+  std::uint32_t position = direction == Direction::kForward ? old_position + 1 : (old_position == 0 ? 0 : old_position - 1);
   if (has(file, take)) {
     clear_flags(file, take);
     position = old_position;
@@ -239,7 +246,7 @@ void move(Runtime& runtime, VariableRef ref, Direction direction) {
   KeyControlBlock* key = file.order == kKeyOrder ? &open_order_key(runtime, declared) : nullptr;
   std::uint32_t position = 0;
   if (key != nullptr) {
-    std::optional<std::uint32_t> first = key_first_step(runtime, file, *key, direction);
+    std::optional<std::uint32_t> first = key_first_step(runtime, file, *key, direction, old_position);
     position = first ? *first : key_step(runtime, file, *key, direction);
   } else {
     position = record_first_step(file, direction, old_position);
@@ -386,6 +393,8 @@ void op_set(Runtime& runtime, VariableRef first, VariableRef second, VariableRef
   open_implicitly(runtime, declared, OPEN_IMPLICIT, kSetText);
   file.operation = OP_SET;
   clear_flags(file, POS_BOF | POS_EOF | POS_NONE | POS_TAKE_NEXT | POS_TAKE_PREVIOUS | POS_KEY_REFIND | POS_KEY_UNREAD);
+  // A leaf copy of the previous order key must not be taken for one of the new key.
+  file.key_position = {};
   if (argument.key == nullptr) {
     file.order = kRecordOrder;
     file.order_target = file.declaration;
