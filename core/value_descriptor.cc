@@ -116,16 +116,24 @@ void describe_target(Runtime& runtime, ValueDescriptor& value, const Target& tar
   fill_from_record(runtime, value, target);
 }
 
+// The entry of a stacked argument; internal error 1011 when it is no longer on its stack.
+std::uint8_t* stacked_argument(Runtime& runtime, ValueStack& stack, std::size_t index) {
+  if (index >= stack.count()) raise_fatal_error(runtime, "", kUndefinedVariable);
+  return stack.entry(index);
+}
+
 // A by-reference parameter: its stacked value, or the argument it refers to.
 void describe_parameter(Runtime& runtime, ValueDescriptor& value, const LocatedRecord& located, Access access) {
   ParameterSlot slot = parameter_slot(located);
   ValueStacks& stacks = runtime.stacks;
   switch (slot.holder) {
     case kNoVariable: raise_fatal_error(runtime, "", kParameterNotPassed);
-    case kLongStack: return set_variable(value, VK_LONG_VAR, 4, stacks.longs.entry(slot.stack_entry));
-    case kRealStack: return set_variable(value, VK_REAL_VAR, 8, stacks.reals.entry(slot.stack_entry));
+    case kLongStack:
+      return set_variable(value, VK_LONG_VAR, 4, stacked_argument(runtime, stacks.longs, slot.stack_entry));
+    case kRealStack:
+      return set_variable(value, VK_REAL_VAR, 8, stacked_argument(runtime, stacks.reals, slot.stack_entry));
     case kStringStack: {
-      std::uint8_t* entry = stacks.strings.entry(slot.stack_entry);
+      std::uint8_t* entry = stacked_argument(runtime, stacks.strings, slot.stack_entry);
       return set_variable(value, VK_STRING_VAR, entry[0], entry + 1);
     }
     default: break;

@@ -181,6 +181,15 @@ TEST_F(DescribeTest, ParametersFollowTheirSlots) {
   }
   EXPECT_EQ(value_as_text(runtime, by_reference, std::array<char, kValueTextBuffer>{}.data()), 7u);
   EXPECT_EQ(runtime.stacks.strings.count(), 1u);
+
+  // A stacked argument whose entry is gone from its stack cannot be found.
+  for (VariableRef holder : {kLongStack, kRealStack, kStringStack}) {
+    ParameterSlot gone;
+    gone.holder = holder;
+    gone.stack_entry = 1;
+    set_parameter_slot(parameter, gone);
+    EXPECT_EQ(fatal_code([&] { read(by_reference); }), kUndefinedVariable) << holder;
+  }
 }
 
 TEST_F(DescribeTest, ReferenceStackDescribesTheElement) {
