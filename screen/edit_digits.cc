@@ -358,8 +358,10 @@ class DigitEditor {
     const bool exit = edit_.entry().exit_flag;
     const bool required = edit_.has(kEntryRequired);
     if (required && date_or_time() && !exit && number == 0) {
+      // Refused: entry starts again at the start, and the next digit clears the field as on entry.
       edit_.screen.complete = false;
-      cursor_ = 0;
+      fresh_ = true;
+      cursor_ = mode_start();
       beep(edit_.runtime);
       return false;
     }

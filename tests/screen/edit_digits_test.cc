@@ -217,10 +217,20 @@ TEST_F(EditDigitsTest, DateKeyTableIntoEachKindOfVariable) {
 TEST_F(EditDigitsTest, RequiredDateRefusesAnImpossibleDateAtEnter) {
   const VariableRef variable = build.string_variable(8);
   const int beeps = display.beeps;
-  run_field(date_picture(1), variable, kEntryRequired,
-            {"131590", PcKey::kEnter, {PcKey::kHome, kModCtrl}, "011590", PcKey::kEnter});
+  run_field(date_picture(1), variable, kEntryRequired, {"131590", PcKey::kEnter, "011590", PcKey::kEnter});
   EXPECT_EQ(display.beeps - beeps, 1);
   EXPECT_EQ(text_of(variable), " 1/15/90");
+}
+
+TEST_F(EditDigitsTest, TimesTypeLikeDates) {
+  const VariableRef plain = build.string_variable(5);
+  run_field(time_picture(2), plain, 0, {"0930", PcKey::kEnter});
+  EXPECT_EQ(text_of(plain), "09:30");
+  const VariableRef required = build.string_variable(5);
+  const int beeps = display.beeps;
+  run_field(time_picture(2), required, kEntryRequired, {"2561", PcKey::kEnter, "1200", PcKey::kEnter});
+  EXPECT_EQ(display.beeps - beeps, 1);  // 25:61 is no time
+  EXPECT_EQ(text_of(required), "12:00");
 }
 
 TEST_F(EditDigitsTest, ExponentNumbersGoToTheExponentOnE) {
