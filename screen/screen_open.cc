@@ -92,7 +92,10 @@ void place_and_save(Runtime& runtime, ScreenContext& screen) {
   int area_width = engine.last_area.width;
   const VariableRef row_variable = header_row_variable(header);
   const VariableRef column_variable = header_column_variable(header);
-  if (row_variable != kNoVariable) row = static_cast<int>(structure_long(runtime, screen, row_variable));
+  // A wanted row off the screen is taken as its nearest row, as every coordinate is.
+  if (row_variable != kNoVariable) {
+    row = std::clamp<int>(structure_long(runtime, screen, row_variable), 1, kScreenRows);
+  }
   if (column_variable != kNoVariable) column = static_cast<int>(structure_long(runtime, screen, column_variable));
   if (row_variable != kNoVariable || column_variable != kNoVariable) area_width = 0;
   // A wanted top row where the window fits is where it opens (as if the area lay just above it);

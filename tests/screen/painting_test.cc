@@ -116,6 +116,24 @@ TEST_F(PaintingTest, PositionVariablesGiveTheWantedTopRowAndLeftColumn) {
   EXPECT_EQ(engine().current()->left, 5) << "the last area's column, its width counted as 0";
 }
 
+TEST_F(PaintingTest, PositionVariablesOffTheScreenAreClampedToIt) {
+  const VariableRef top = local.short_variable();
+  const VariableRef left = local.short_variable();
+  const VariableRef placed = screens.begin_screen({0, false, 0x2F, 4, 20, top, left});
+  const struct {
+    std::int32_t row, column;
+    int top, left;
+  } cases[] = {{-5, -7, 1, 1}, {0, 0, 1, 1}, {40, 200, 21, 61}, {300, 30, 21, 30}};
+  for (const auto& c : cases) {
+    assign_number(top, c.row);
+    assign_number(left, c.column);
+    screen::screen_open(runtime, placed);
+    EXPECT_EQ(engine().current()->top, c.top) << c.row;
+    EXPECT_EQ(engine().current()->left, c.left) << c.column;
+    screen::screen_close(runtime);
+  }
+}
+
 TEST_F(PaintingTest, TextsRunLengthAndTransparent) {
   const VariableRef full = screens.begin_screen({0, false, 0x17});
   screens.area({2, 1, 0x4E}, 3, 40);
