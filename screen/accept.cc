@@ -93,11 +93,14 @@ int next_after(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int n
 // Step 7 without a back field: the first visited field before `number`, through the indexes of
 // repeat groups; the first field when the search runs off the front.
 int search_back(Runtime& runtime, ScreenContext& screen, int number) {
+  // A list point field's own group never steps back: Esc on the bar leaves the list's rows.
+  const FieldEntry& start = screen.field(number);
+  const std::uint8_t* kept = start.kind() == DK_POINT_FIELD ? group_of(runtime, screen, start) : nullptr;
   int at = number;
   for (bool first_step = true;; first_step = false) {
     FieldEntry& field = screen.field(at);
     const std::uint8_t* group = group_of(runtime, screen, field);
-    if (group != nullptr && repeat_first_field(group) == at && group_index(runtime, screen, group) > 1 &&
+    if (group != nullptr && group != kept && repeat_first_field(group) == at && group_index(runtime, screen, group) > 1 &&
         repeat_last_field(group) >= at && repeat_last_field(group) <= screen.field_count()) {
       set_group_index(runtime, screen, group, group_index(runtime, screen, group) - 1);
       at = repeat_last_field(group);
