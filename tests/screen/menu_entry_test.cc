@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "screen/accept.h"
 #include "screen/key_codes.h"
 #include "screen/menu_choices.h"
