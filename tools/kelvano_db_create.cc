@@ -54,12 +54,9 @@ int command_check(DataSession& session, std::ostream& out, std::ostream& err) {
 }
 
 int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err) {
+  if (!open_for_writing(session, err)) return kExitFailure;
   for (DataFile file : kBothFiles) {
     std::string name(spec_of(file).file_name);
-    if (!qvx::platform::file_exists(session.path_of(name))) {
-      err << "kelvano-db: " << name << ": missing (kelvano-db create makes it)\n";
-      return kExitFailure;
-    }
     std::string message;
     int code = session.rebuild(file, message);
     if (code != 0) {

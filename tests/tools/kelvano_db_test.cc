@@ -282,6 +282,13 @@ TEST_F(KelvanoDbTest, RebuildMendsKeysThatDisagreeWithTheRecords) {
   EXPECT_EQ(run({"check"}).code, 0);
 }
 
+TEST_F(KelvanoDbTest, RebuildCreatesMissingFilesFirst) {
+  ToolRun rebuild = run({"rebuild"});
+  EXPECT_EQ(rebuild.code, 0) << rebuild.err;
+  EXPECT_TRUE(fs::exists(path("REPAIRS.MEM")));
+  EXPECT_EQ(run({"check"}).code, 0);
+}
+
 TEST_F(KelvanoDbTest, RebuildNamesTheDuplicateReport) {
   make_sample();
   // Two radios given the same serial number behind the engine's back.
