@@ -182,6 +182,7 @@ int run_kelvano_db(const std::vector<std::string>& all, std::istream& in, std::o
     err << "kelvano-db: " << args[0] << " stopped: error " << error.code() << " " << text;
     if (!error.message_line().empty()) err << " (" << error.message_line() << ")";
     err << "\n";
+    if (args[0] != "check") err << "kelvano-db: \"kelvano-db check\" lists the faults of the files\n";
     return kExitFailure;
   }
 }

@@ -282,6 +282,23 @@ TEST_F(KelvanoDbTest, RebuildMendsKeysThatDisagreeWithTheRecords) {
   EXPECT_EQ(run({"check"}).code, 0);
 }
 
+TEST_F(KelvanoDbTest, ADamagedMemoChainStopsExportWithoutTouchingTheFiles) {
+  make_sample(3, 4);
+  put_u32("REPAIRS.DAT", kRepairsSlot1 + 1, 5000);
+  auto before = all_files();
+  ToolRun exported = run({"export", "repairs"});
+  EXPECT_EQ(exported.code, 3);
+  EXPECT_NE(exported.err.find("INVALID MEMO FILE"), std::string::npos) << exported.err;
+  EXPECT_NE(exported.err.find("kelvano-db check"), std::string::npos);
+  auto after = all_files();
+  for (const auto& [name, bytes] : before) {
+    if (name != "REPAIRS.DAT") {
+      EXPECT_EQ(after[name], bytes) << name;
+    }
+  }
+  EXPECT_EQ(after["REPAIRS.DAT"].size(), before["REPAIRS.DAT"].size());
+}
+
 TEST_F(KelvanoDbTest, RebuildCreatesMissingFilesFirst) {
   ToolRun rebuild = run({"rebuild"});
   EXPECT_EQ(rebuild.code, 0) << rebuild.err;
