@@ -139,6 +139,14 @@ void align_create_attribute(Runtime& runtime, DeclaredFile& declared, std::uint1
   if (shared) release_header_lock(runtime, file);
 }
 
+// A change statement writes the data file's header before it changes the keys, so a program that
+// stopped in the middle of one leaves a key whose entry count no longer fits the live records: a key
+// with nulls holds one entry per live record, one without them at most that many.
+bool entries_agree_with_records(const FileControlBlock& file, const KeyControlBlock& key) {
+  std::uint32_t live = file.slots - std::min(file.deleted, file.slots);
+  return key.definition.includes_nulls() ? key.entries == live : key.entries <= live;
+}
+
 }  // namespace
 
 bool open_returns_errors(int mode) { return mode == OPEN_STATEMENT || mode == OPEN_SHARED; }
@@ -241,6 +249,10 @@ int open_key_file(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& key
   }
   if (((key.file_flags ^ key.declared_flags) & kCheckedKeyFlags) != 0) {
     raise_fatal_error(runtime, path, kInvalidKeyDeclaration);
+  }
+  if (!is_index && !entries_agree_with_records(declared.file, key)) {
+    close_key_file(runtime, key);
+    return kKeyFileMustBeRebuilt;
   }
   return 0;
 }

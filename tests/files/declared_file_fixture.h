@@ -136,10 +136,12 @@ class DeclaredFileFixture : public EngineFixture {
   }
 
   // Makes the blocks the runtime's global and current context and defines the declared files.
-  void finish() {
-    runtime.contexts.global = {&declarations_, &data_};
-    runtime.contexts.current = runtime.contexts.global;
-    for (auto& [file, t] : templates_) define_file(runtime, file, t);
+  void finish() { define_into(runtime); }
+  // The same for another runtime (a child process's own).
+  void define_into(Runtime& target) {
+    target.contexts.global = {&declarations_, &data_};
+    target.contexts.current = target.contexts.global;
+    for (auto& [file, t] : templates_) define_file(target, file, t);
   }
 
   // The record buffer of a declared file.
