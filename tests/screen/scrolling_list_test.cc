@@ -307,5 +307,52 @@ TEST_F(ScrollingList, ShiftTabOnTheTopRowReturnsToTheBarWithoutABuild) {
   EXPECT_EQ(rows_at(2)[0], "FALCON/city FAL");
 }
 
+
+TEST_F(ScrollingList, AFilterTakesOnlyTheRecordsThatPass) {
+  const VariableRef wanted = global_build.string_variable(10);
+  set_text(wanted, "north");
+  list.filter = {city_field, wanted};
+  for (std::size_t i = 0; i < kNames.size(); ++i) add(kNames[i], i % 3 == 0 ? "north" : "south");
+  script({{{PcKey::kPageDown}}, {{PcKey::kUp}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(rows_at(0), (std::vector<std::string>{"ALPHA/north", "DELTA/north", "FOAM/north", "HOTEL/north", ""}));
+  EXPECT_EQ(rows_at(1), rows_at(0));
+  EXPECT_EQ(bar_rows()[2], 1);
+}
+
+TEST_F(ScrollingList, AnExtraKeyCallsItsProcedureWithTheRowsRecordAndComesBackToTheSamePage) {
+  add_names();
+  list.extra_keys = {{screen::keys::ctrl('P'), form_entry}};
+  script({{{PcKey::kPageDown}}, {{PcKey::kDown}}, {{PcKey::kChar, platform::kModCtrl, U'p'}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0], (std::pair<std::int16_t, std::string>{REQ_DONE, "FOAM"}));
+  EXPECT_EQ(waits()[2], waits()[3]);
+}
+
+TEST_F(ScrollingList, WithoutAFormAnEmptyListEndsWithoutWaiting) {
+  list.form = kNoVariable;
+  run();
+  EXPECT_TRUE(waits().empty());
+  EXPECT_TRUE(form_calls.empty());
+}
+
+// A lookup whose chosen record went away meanwhile chooses nothing: the page is built again and
+// the list goes on.
+TEST_F(ScrollingList, ALookupChoosesOnlyARecordThatCouldBeRead) {
+  add_names();
+  no_current_record("ALPHA");
+  on_wait = [this](std::size_t wait) {
+    if (wait != 1) return;
+    set_text(name_field, "ALPHA");
+    files::op_get(runtime, list.file, list.key);
+    files::op_delete(runtime, list.file);
+  };
+  script({{{PcKey::kEnter}}, {{PcKey::kEsc}}});
+  run(REQ_LOOKUP);
+  EXPECT_EQ(request(), REQ_LOOKUP);
+  EXPECT_EQ(rows_at(1)[0], "BRAVO/city BRA");
+}
+
 }  // namespace
 }  // namespace qvx::testing
