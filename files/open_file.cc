@@ -42,16 +42,26 @@ DataFileHeader read_opening_header(Runtime& runtime, DeclaredFile& declared, int
   while (true) {
     HeaderRead read = read_header_once(runtime, file);
     bool pending = (read.header.attributes & ATTR_LOG_PENDING) != 0 && (file.status & POS_OWN_LOG_BIT) == 0;
-    if (!pending) return read.header;
+    if (!pending) {
+      file.seen_stamp = change_stamp(read.header.change_time, read.header.change_date);
+      return read.header;
+    }
     if (!engine.rollback_running &&
         recover_transaction(runtime, file, declared.path) != RecoveryOutcome::kLogInUse) {
       // Only the attribute word changes: the bytes on disk are rewritten as they are, so that the
       // counts and the lock word stay exactly what the other program left.
-      auto cleared = static_cast<std::uint16_t>(stored_attribute_word(runtime, file) & ~ATTR_LOG_PENDING);
-      rewrite_attribute_word(runtime, file, cleared);
-      read.header.attributes = static_cast<std::uint16_t>(read.header.attributes & ~ATTR_LOG_PENDING);
-      file.seen_stamp = change_stamp(read.header.change_time, read.header.change_date);
-      return read.header;
+      std::uint16_t stored = stored_attribute_word(runtime, file);
+      if (is_read_only(file)) {
+        // Nothing can be written back: the bit is left on disk for a program that can.
+        read = read_header_once(runtime, file);
+        read.header.attributes = static_cast<std::uint16_t>(read.header.attributes & ~ATTR_LOG_PENDING);
+        return read.header;
+      }
+      if ((stored & ATTR_LOG_PENDING) != 0) {
+        rewrite_attribute_word(runtime, file, static_cast<std::uint16_t>(stored & ~ATTR_LOG_PENDING));
+      }
+      // The rollback may have given the header other counts: read it again.
+      continue;
     }
     wait_a_second(runtime);
   }
