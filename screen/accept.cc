@@ -42,7 +42,7 @@ int index_in_force(Runtime& runtime, const ScreenContext& screen, const std::uin
   return index < 1 || index > repeat_index_count(group) ? 1 : static_cast<int>(index);
 }
 
-// Step 3: the field becomes the one entry stands on. Its help topic (its name) is the current one;
+// The field becomes the one entry stands on. Its help topic (its name) is the current one;
 // a field without one leaves the screen's.
 void enter_field(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int number, const Area& at) {
   field.visited = true;
@@ -53,7 +53,7 @@ void enter_field(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int
   screen.field_number = number;
 }
 
-// Step 4: runs the field's editor; returns the field to go to.
+// Runs the field's editor; returns the field to go to.
 int run_editor(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int number) {
   EntryState& entry = screen_engine(runtime).entry;
   const int index = repeat_index(runtime, screen, field.item);
@@ -78,7 +78,8 @@ int run_editor(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int n
   }
 }
 
-// Step 6: where entry goes on after field `number` was completed forward.
+// Where entry goes on after field `number` was completed forward: a repeat group's last field goes
+// round to the group's first field at the next index until the group's last index.
 int next_after(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int number) {
   if (const std::uint8_t* group = group_of(runtime, screen, field)) {
     if (repeat_last_field(group) == number && field.kind() != DK_POINT_FIELD &&
@@ -90,7 +91,7 @@ int next_after(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int n
   return number + 1;
 }
 
-// Step 7 without a back field: the first visited field before `number`, through the indexes of
+// Backwards without a back field: the first visited field before `number`, through the indexes of
 // repeat groups; the first field when the search runs off the front.
 int search_back(Runtime& runtime, ScreenContext& screen, int number) {
   // A list point field's own group never steps back: Esc on the bar leaves the list's rows.
@@ -100,8 +101,9 @@ int search_back(Runtime& runtime, ScreenContext& screen, int number) {
   for (bool first_step = true;; first_step = false) {
     FieldEntry& field = screen.field(at);
     const std::uint8_t* group = group_of(runtime, screen, field);
-    if (group != nullptr && group != kept && repeat_first_field(group) == at && group_index(runtime, screen, group) > 1 &&
-        repeat_last_field(group) >= at && repeat_last_field(group) <= screen.field_count()) {
+    if (group != nullptr && group != kept && repeat_first_field(group) == at &&
+        group_index(runtime, screen, group) > 1 && repeat_last_field(group) >= at &&
+        repeat_last_field(group) <= screen.field_count()) {
       set_group_index(runtime, screen, group, group_index(runtime, screen, group) - 1);
       at = repeat_last_field(group);
     } else {
@@ -192,7 +194,8 @@ int fn_field(Runtime& runtime) {
 int fn_pendingfield(Runtime& runtime) {
   const ScreenContext* screen = screen_engine(runtime).current();
   if (screen == nullptr || screen->field_count() == 0) return push_result(runtime, 0);
-  return push_result(runtime, screen->next_field >= 1 && screen->next_field <= screen->field_count() ? screen->next_field : 1);
+  const bool in_list = screen->next_field >= 1 && screen->next_field <= screen->field_count();
+  return push_result(runtime, in_list ? screen->next_field : 1);
 }
 
 }  // namespace qvx::screen

@@ -35,7 +35,9 @@ double parsed_number(std::span<const std::uint8_t> picture, std::string_view tex
   return std::strtod(value.c_str(), nullptr);
 }
 
-bool is_plain_string(ValueKind kind) { return kind == VK_STRING_VAR || kind == VK_STRING_TEMP || kind == VK_SCREEN_TEXT; }
+bool is_plain_string(ValueKind kind) {
+  return kind == VK_STRING_VAR || kind == VK_STRING_TEMP || kind == VK_SCREEN_TEXT;
+}
 
 class DigitEditor {
  public:
@@ -95,7 +97,9 @@ class DigitEditor {
   // A picture without integer digits (a number of decimals only) has no shift mode.
   bool no_integers() const { return layout_.integers.empty(); }
   int last() const { return static_cast<int>(layout_.digits.size()) - 1; }
-  int position() const { return layout_.digits[static_cast<std::size_t>(cursor_)]; }
+  // The position of digit index k, and of the cursor.
+  int digit_at(int k) const { return layout_.digits[static_cast<std::size_t>(k)]; }
+  int position() const { return digit_at(cursor_); }
   int index_of(int pos) const {
     const auto found = std::find(layout_.digits.begin(), layout_.digits.end(), pos);
     return found == layout_.digits.end() ? 0 : static_cast<int>(found - layout_.digits.begin());
@@ -262,11 +266,11 @@ class DigitEditor {
   // The first digit index of the group (a run of digit positions without a literal between) that
   // holds index k.
   int group_start(int k) const {
-    while (k > 0 && layout_.digits[static_cast<std::size_t>(k - 1)] + 1 == layout_.digits[static_cast<std::size_t>(k)]) --k;
+    while (k > 0 && digit_at(k - 1) + 1 == digit_at(k)) --k;
     return k;
   }
   int group_end(int k) const {
-    while (k < last() && layout_.digits[static_cast<std::size_t>(k)] + 1 == layout_.digits[static_cast<std::size_t>(k + 1)]) ++k;
+    while (k < last() && digit_at(k) + 1 == digit_at(k + 1)) ++k;
     return k;
   }
 
@@ -370,7 +374,8 @@ class DigitEditor {
     keep_mode();
     if (exit) return true;
     const bool plain_string = edit_.has_variable() && is_plain_string(variable_of(edit_, Access::kRead).kind);
-    const bool numeric = edit_.has_variable() && !plain_string && variable_of(edit_, Access::kRead).kind != VK_PICTURE_VAR;
+    const bool numeric =
+        edit_.has_variable() && !plain_string && variable_of(edit_, Access::kRead).kind != VK_PICTURE_VAR;
     if (numeric) store_number(edit_, number);
     if (required && number == 0) {
       field_flash(edit_.runtime, edit_.screen, edit_.field, edit_.index);
@@ -388,7 +393,8 @@ class DigitEditor {
   }
 
   int leave_back() {
-    field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, picture_format(picture_, parsed_number(editing_, original_)));
+    const std::string shown = picture_format(picture_, parsed_number(editing_, original_));
+    field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, shown);
     keep_mode();
     return edit_.number - 1;
   }

@@ -18,7 +18,9 @@ int edit_pause(FieldEdit& edit) {
   for (int column = first; column < end; ++column) under.push_back(cells.at(row, column));
   field_load(edit.runtime, edit.screen, edit.field, edit.index);
   const std::uint16_t key = edit_key(edit);
-  for (int column = first; column < end; ++column) cells.at(row, column) = under[static_cast<std::size_t>(column - first)];
+  for (int column = first; column < end; ++column) {
+    cells.at(row, column) = under[static_cast<std::size_t>(column - first)];
+  }
   const bool back = key == keys::kEsc || key == keys::kUp;
   edit.entry().changed = !back;
   return back ? edit.number - 1 : edit.number + 1;

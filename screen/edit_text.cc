@@ -87,6 +87,7 @@ class TextEditor {
   int last_line() const { return (size() - 1) / width_; }
   int line_end(int l) const { return std::min(l * width_ + width_ - 1, size() - 1); }
   char& at(int pos) { return text_[static_cast<std::size_t>(pos)]; }
+  char at(int pos) const { return text_[static_cast<std::size_t>(pos)]; }
   void changed() {
     edit_.entry().changed = true;
     modified_ = true;
@@ -115,7 +116,8 @@ class TextEditor {
           shown[static_cast<std::size_t>(c)] = pos < size() ? at(pos) : kShade;
         }
       }
-      paint_text(cells, edit_.at.row + row, edit_.at.column, shown, colour, WriteMode{AttributeMode::kGiven, ZeroMode::kSpace});
+      paint_text(cells, edit_.at.row + row, edit_.at.column, shown, colour,
+                 WriteMode{AttributeMode::kGiven, ZeroMode::kSpace});
     }
     cells.cursor_row = edit_.at.row - 1 + line() - top_;
     cells.cursor_column = edit_.at.column - 1 + column();
@@ -126,9 +128,7 @@ class TextEditor {
   // the text), or -1 when there is none.
   int run_end(int pos) const {
     for (int q = pos; q < size(); ++q) {
-      if (text_[static_cast<std::size_t>(q)] == ' ' && (q + 1 == size() || text_[static_cast<std::size_t>(q + 1)] == ' ')) {
-        return q;
-      }
+      if (at(q) == ' ' && (q + 1 == size() || at(q + 1) == ' ')) return q;
     }
     return -1;
   }

@@ -50,12 +50,16 @@ inline constexpr std::uint16_t kCtrlSpace = 0x122;
 
 // Ctrl with the key whose unshifted character is c (c in upper case for letters).
 inline constexpr std::uint16_t kCtrlBase = 0x200;
-inline constexpr std::uint16_t ctrl(char c) { return static_cast<std::uint16_t>(kCtrlBase + static_cast<std::uint8_t>(c)); }
+inline constexpr std::uint16_t ctrl(char c) {
+  return static_cast<std::uint16_t>(kCtrlBase + static_cast<std::uint8_t>(c));
+}
 inline constexpr std::uint16_t kCtrlBackslash = kCtrlBase + '\\';
 
 // Alt with a letter (upper case), a digit, minus or equals.
 inline constexpr std::uint16_t kAltBase = 0x400;
-inline constexpr std::uint16_t alt(char c) { return static_cast<std::uint16_t>(kAltBase + static_cast<std::uint8_t>(c)); }
+inline constexpr std::uint16_t alt(char c) {
+  return static_cast<std::uint16_t>(kAltBase + static_cast<std::uint8_t>(c));
+}
 
 // Function keys: n is 1-12.
 inline constexpr std::uint16_t f(int n) { return static_cast<std::uint16_t>(0x800 + n); }

@@ -66,7 +66,8 @@ class FormDemo {
         continue;
       }
       if (saving_ && !current().complete) {
-        put(24, field == current().field_count() ? "SAVED               " : "STOPPED AT FIELD " + std::to_string(field));
+        const bool reached_end = field == current().field_count();
+        put(24, reached_end ? std::string("SAVED") : "STOPPED AT FIELD " + std::to_string(field));
         saving_ = false;
       }
     }
