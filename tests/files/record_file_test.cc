@@ -9,6 +9,7 @@
 
 #include "engine_fixture.h"
 #include "files/file_header.h"
+#include "files/file_io.h"
 #include "files/free_chain.h"
 #include "files/logged_write.h"
 #include "files/record_slot.h"
@@ -334,6 +335,30 @@ TEST_F(RecordFileTest, FailedWriteNamesTheFile) {
     FAIL();
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code(), platform::kDosInvalidHandle);
+  }
+}
+
+TEST_F(RecordFileTest, IoErrorsNameTheFileWithTheExtendedError) {
+  create(ATTR_CREATE);
+  struct Case {
+    int error_code_before;
+    platform::DosStatus status;
+    int code;
+  };
+  for (const Case& c : {Case{0, {5, 32}, 64}, Case{7, {5, 32}, 5}, Case{0, {39, 39}, 39}}) {
+    runtime.error_code = c.error_code_before;
+    try {
+      raise_io_error(runtime, file.handle, c.status);
+    } catch (const FatalError& error) {
+      EXPECT_EQ(error.code(), c.code);
+      EXPECT_EQ(error.message_line(), path("RADIO.DAT") + " :" + std::to_string(c.status.extended));
+      EXPECT_EQ(runtime.dos_error_code, c.status.error);
+    }
+  }
+  try {
+    raise_io_error(runtime, 99, {6, 6});
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.message_line(), "");
   }
 }
 
