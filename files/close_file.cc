@@ -1,5 +1,9 @@
 #include "files/close_file.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/diagnostics.h"
 #include "core/fatal_error.h"
 #include "files/cache.h"
 #include "files/file_engine.h"
@@ -62,6 +66,42 @@ void close_all_files(Runtime& runtime) {
   for (auto& [record, declared] : file_engine(runtime).declared.all()) {
     if (declared->file.open_state != 0) close_file(runtime, *declared);
   }
+}
+
+namespace {
+
+std::vector<OpenFileLine> open_file_lines(Runtime& runtime) {
+  FileEngine& engine = file_engine(runtime);
+  std::vector<OpenFileLine> lines;
+  auto line = [&](int handle, const char* type) {
+    OpenFileLine entry;
+    entry.handle = handle;
+    entry.type = type;
+    entry.name = engine.registry.path_of(handle);
+    lines.push_back(entry);
+    return &lines.back();
+  };
+  for (auto& [record, declared] : engine.declared.all()) {
+    const FileControlBlock& file = declared->file;
+    if (file.open_state == 0 || file.handle == 0) continue;
+    OpenFileLine* data = line(file.handle, "FILE");
+    data->state = (file.open_state & 0x7F) == 4 ? 'S' : 'O';
+    data->pending = (file.attributes & ATTR_LOG_PENDING) != 0 ? 'L' : ' ';
+    data->read_only = is_read_only(file) ? 'R' : ' ';
+    if (declared->memo && declared->memo->handle != 0) line(declared->memo->handle, "MEMO");
+    for (auto& key : declared->keys) {
+      if (key->handle != 0) line(key->handle, key->definition.is_index() ? "INDX" : "KEY");
+    }
+  }
+  std::sort(lines.begin(), lines.end(), [](const OpenFileLine& a, const OpenFileLine& b) { return a.handle < b.handle; });
+  return lines;
+}
+
+}  // namespace
+
+void install_file_engine(Runtime& runtime) {
+  runtime.exit_routines.add([](Runtime& r) { close_all_files(r); });
+  runtime.faults.diagnostics.open_files = [&runtime] { return open_file_lines(runtime); };
 }
 
 }  // namespace qvx::files

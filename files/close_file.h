@@ -19,4 +19,8 @@ void close_open_parts(Runtime& runtime, DeclaredFile& file);
 // Closes every declared file that is open (program end).
 void close_all_files(Runtime& runtime);
 
+// Sets the file engine up in a runtime: every file is closed by the exit routines at program end,
+// and the diagnostic report lists the open data, key and memo files.
+void install_file_engine(Runtime& runtime);
+
 }  // namespace qvx::files
