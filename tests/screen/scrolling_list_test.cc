@@ -3,6 +3,7 @@
 
 #include "screen/key_codes.h"
 #include "screen/memory_table.h"
+#include "screen/text_functions.h"
 #include "tests/screen/scrolling_list_test_support.h"
 
 namespace qvx::testing {
@@ -352,6 +353,34 @@ TEST_F(ScrollingList, ALookupChoosesOnlyARecordThatCouldBeRead) {
   run(REQ_LOOKUP);
   EXPECT_EQ(request(), REQ_LOOKUP);
   EXPECT_EQ(rows_at(1)[0], "BRAVO/city BRA");
+}
+
+
+class DatedList : public ListTest {
+ protected:
+  DatedList() : ListTest(true) {
+    for (const char* date : {"12/24/25", "01/05/26", "02/10/26", "03/15/26", "04/01/26", "05/20/26", "06/30/26"}) {
+      // Stored as the forms store dates: the day's value formatted through the field's picture.
+      ValueDescriptor destination = describe_variable(runtime, name_field, Access::kWrite);
+      ValueDescriptor source = real_temp(deformat_function(qvx::date_picture(1), date));
+      convert_value(runtime, source, destination);
+      set_text(city_field, "on");
+      files::op_add(runtime, list.file);
+    }
+  }
+};
+
+// The typed date is read through the locator's picture and the key field gets it formatted through
+// its own; text that does not read as a date makes no search.
+TEST_F(DatedList, TheLocatorSearchesForTheDateTyped) {
+  script({{{"03/15/26"}}, {{PcKey::kInsert}}, {{"03/16/26"}}, {{PcKey::kInsert}}, {{"99"}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(rows_at(0)[0], " 1/05/26/on");
+  EXPECT_EQ(rows_at(1)[0], " 3/15/26/on");
+  EXPECT_EQ(rows_at(3)[1], " 4/01/26/on");
+  EXPECT_EQ(bar_rows()[3], 2);
+  EXPECT_EQ(rows_at(5), rows_at(4));
+  expect_golden("list_date_locator", 1);
 }
 
 }  // namespace

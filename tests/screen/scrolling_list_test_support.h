@@ -35,7 +35,8 @@ class ListTest : public FormTest {
  protected:
   static constexpr int kPageRows = 5;
 
-  ListTest() {
+  // With `dated`, NAME holds a date through the picture "mm/dd/yy" and the locator reads dates.
+  explicit ListTest(bool dated = false) : dated_(dated) {
     declarations.bytes.reserve(1 << 16);
     data.bytes.reserve(1 << 16);
     global_declarations.bytes.reserve(1 << 16);
@@ -146,6 +147,7 @@ class ListTest : public FormTest {
   VariableRef update_request = kNoVariable;
   VariableRef name_field = kNoVariable;
   VariableRef city_field = kNoVariable;
+  VariableRef date_picture = kNoVariable;
   screen::ListDescription list;
   VariableRef bar_group = kNoVariable;
   // What the form does when called (empty: nothing, the request stays), and the requests it saw
@@ -179,9 +181,14 @@ class ListTest : public FormTest {
   }
 
   void declare_file() {
+    if (dated_) date_picture = global_build.picture(qvx::date_picture(1));
     const VariableRef buffer = global_build.group(20);
     const std::uint32_t offset = global_build.data_offset_of(buffer);
-    name_field = global_build.string_variable(10, offset);
+    if (dated_) {
+      name_field = global_build.picture_string_variable(date_picture, offset);
+    } else {
+      name_field = global_build.string_variable(10, offset);
+    }
     city_field = global_build.string_variable(10, offset + 10);
     write_u16(global_build.record(buffer) + 6, 2);  // the record's two fields, for CLEAR
     list.file = files::declare_file(global_build, buffer, global_build.string_constant("CITIES.DAT"), kNoVariable, 64);
@@ -236,7 +243,8 @@ class ListTest : public FormTest {
     const VariableRef name_column = form.screen_variable(item(5, 4, 0, bar_group), 10);
     const VariableRef city_column = form.screen_variable(item(5, 16, 0, bar_group), 10);
     list.screen = screen_ref;
-    list.locator_length = 10;
+    list.locator_length = dated_ ? 8 : 10;
+    list.locator_picture = dated_ ? date_picture : kNoVariable;
     list.page_rows = kPageRows;
     list.update_request = update_request;
     list.form = form_entry;
@@ -251,6 +259,7 @@ class ListTest : public FormTest {
   files::FileTemplate template_;
   std::deque<std::vector<Step>> bursts_;
   std::string previous_directory_;
+  bool dated_ = false;
 };
 
 }  // namespace qvx::testing
