@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "core/fatal_error.h"
 
@@ -28,11 +30,24 @@ VmHandle make_handle(bool swap, std::uint32_t record, std::uint16_t validation) 
   return (swap ? kSwapHandleBit : 0) | record << kValidationBits | validation;
 }
 
-std::uint64_t available_memory() {
-  long pages = sysconf(_SC_AVPHYS_PAGES);
+std::uint64_t pages_in_bytes(long pages) {
   long page_size = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || page_size <= 0) return 0;
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+// The memory the program can have without swapping: the kernel's estimate, which counts the page
+// cache it can drop (free pages alone can be a small part of it); all of physical memory when the
+// estimate cannot be read.
+std::uint64_t available_memory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  std::uint64_t kilobytes = 0;
+  std::string unit;
+  while (meminfo >> name >> kilobytes >> unit) {
+    if (name == "MemAvailable:") return kilobytes * 1024;
+  }
+  return pages_in_bytes(sysconf(_SC_PHYS_PAGES));
 }
 
 void add_free_space(VmFreeSpace& space, std::uint64_t largest, std::uint64_t total) {
