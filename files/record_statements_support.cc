@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/critical_error.h"
 #include "core/fatal_error.h"
 #include "core/little_endian.h"
 #include "files/crc16.h"
@@ -125,12 +126,20 @@ void finish_statement(Runtime& runtime) {
   }
   if (!engine.flush_pool) engine.flush_pool = std::make_unique<platform::FlushPool>();
   platform::DosStatus status = engine.flush_pool->flush_all(files);
-  if (status) return;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    platform::DosStatus again = files[i]->flush();
-    if (!again) raise_io_error(runtime, flushed[i], again);
+  // A flush that fails is a disk write that failed: the user may retry it; otherwise it is the
+  // statement's fatal I/O error naming the first file that cannot be written.
+  while (!status) {
+    std::size_t failed = 0;
+    for (; failed < files.size(); ++failed) {
+      status = files[failed]->flush();
+      if (!status) break;
+    }
+    if (status) return;
+    if (critical_disk_error(runtime, status.error, true) != CriticalAnswer::kRetry) {
+      raise_io_error(runtime, flushed[failed], status);
+    }
+    status = engine.flush_pool->flush_all(files);
   }
-  raise_io_error(runtime, flushed.front(), status);
 }
 
 void raise_statement_error(Runtime& runtime, int handle, int code, const char* text) {
