@@ -11,6 +11,7 @@
 #include "files/close_file.h"
 #include "files/create_file.h"
 #include "files/file_header.h"
+#include "files/key_build.h"
 #include "files/open_file.h"
 #include "files/record_statements.h"
 
@@ -186,6 +187,52 @@ TEST_F(OpenFile, AKeyFileWithAnotherEntryLengthDoesNotMatch) {
   op_open(runtime, radio.file);
   EXPECT_EQ(runtime.error_code, 38);
   EXPECT_EQ(file_engine(runtime).registry.size(), 0u);
+}
+
+}  // namespace
+}  // namespace qvx::files::testing
+
+namespace qvx::files::testing {
+namespace {
+
+class SharedOpen : public DeclaredFileFixture {
+ protected:
+  SharedOpen() {
+    radio = declare(kRadioShape);
+    finish();
+    op_create(runtime, radio.file);
+    EXPECT_EQ(runtime.error_code, 0);
+    EXPECT_EQ(close_file(runtime, declared_file(radio)), 0);
+    other.faults.report_pause = false;
+    define_into(other);
+  }
+  DeclaredFile& other_file() { return *resolve_file_argument(other, radio.file, "TEST")->file; }
+  ~SharedOpen() override {
+    file_engine(other).registry.close_all();
+    define_into(runtime);
+  }
+
+  DeclaredShape radio;
+  platform::HeadlessHost other_host;
+  Runtime other{other_host.platform()};
+};
+
+TEST_F(SharedOpen, SharingModesDecideWhoGetsIn) {
+  ASSERT_EQ(open_file(runtime, declared_file(radio), OPEN_SHARED), 0);
+  EXPECT_EQ(declared_file(radio).file.open_state, 4);
+  EXPECT_EQ(open_file(other, other_file(), OPEN_STATEMENT), 5);
+  EXPECT_EQ(other_file().file.open_state, 0);
+  EXPECT_EQ(open_file(other, other_file(), OPEN_SHARED), 0);
+  EXPECT_EQ(other_file().file.open_state, 4);
+  EXPECT_EQ(fatal_code_of([&] { op_build(runtime, radio.file); }), 63);
+  ASSERT_EQ(close_file(other, other_file()), 0);
+  ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
+  op_open(runtime, radio.file);
+  EXPECT_EQ(runtime.error_code, 0);
+  // Denying writes still lets another program read.
+  EXPECT_EQ(open_file(other, other_file(), OPEN_SHARED), 67);
+  EXPECT_TRUE(is_read_only(other_file().file));
+  ASSERT_EQ(close_file(other, other_file()), 0);
 }
 
 }  // namespace
