@@ -78,8 +78,9 @@ void read_record(Runtime& runtime, FileControlBlock& file, std::uint32_t n) {
     if (read_at(runtime, file.handle, offset + kRecordPrefixSize, data) < data.size()) {
       raise_file_error(runtime, file.handle, kInvalidDataFile);
     }
-    scramble_record(file);
   }
+  // The CACHE copy holds the slots exactly as on disk, so both ways need unscrambling.
+  scramble_record(file);
   build_current_values(runtime, file);
 }
 

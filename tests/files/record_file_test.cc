@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "files/cache.h"
 #include "files/file_header.h"
 #include "files/file_io.h"
 #include "files/free_chain.h"
@@ -296,6 +297,20 @@ TEST_F(RecordFileTest, EncryptedRecordsAreScrambledOnDiskOnly) {
   EXPECT_NE(std::string(on_disk.begin(), on_disk.end()), "PLAINTXT");
   std::fill(buffer.begin(), buffer.end(), 0);
   EXPECT_EQ(read(1), "PLAINTXT");
+}
+
+TEST_F(RecordFileTest, EncryptedRecordsReadFromTheCacheCopyAreUnscrambled) {
+  create(ATTR_ENCRYPT, 0x5A5A);
+  add("PLAINTXT");
+  add("SECONDRC");
+  cache_file(runtime, file, 2);
+  ASSERT_EQ(file.cache_count, 2u);
+  std::fill(buffer.begin(), buffer.end(), 0);
+  EXPECT_EQ(read(1), "PLAINTXT");
+  std::memcpy(buffer.data(), "REWRITTN", 8);
+  write_record(runtime, file, 2);
+  std::fill(buffer.begin(), buffer.end(), 0);
+  EXPECT_EQ(read(2), "REWRITTN");
 }
 
 TEST_F(RecordFileTest, ShortRecordIsFatal36) {
