@@ -248,6 +248,20 @@ TEST_F(KeyBuild, TwoHundredThousandRecordsWithSpillsGiveThePackedTreeOfTheirEntr
   EXPECT_TRUE(check_key_tree(runtime, key).empty());
 }
 
+TEST_F(KeyBuild, FatalCases) {
+  create(radio);
+  for (int i = 0; i < 20; ++i) add(radio, "M" + std::to_string(i), std::to_string(i));
+  file_engine(runtime).build_sort_bytes = 5 * 14;
+  std::filesystem::create_directory(path("RADIO.KTP"));
+  EXPECT_NE(fatal_code_of([&] { op_build(runtime, radio.keys[kByMake]); }), 0);
+  std::filesystem::remove(path("RADIO.KTP"));
+  // The program would end here; the test closes what the failed rebuild left open.
+  file_engine(runtime).registry.close_all();
+  close_open_parts(runtime, declared_file(radio));
+  std::ofstream(path("RADIO.LOG")) << "in use";
+  EXPECT_EQ(fatal_code_of([&] { op_build(runtime, radio.file); }), 59);
+}
+
 class SortRunsTest : public EngineFixture {};
 
 TEST_F(SortRunsTest, RunsMergeInOrderWithTiesToTheEarlierRun) {
