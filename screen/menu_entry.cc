@@ -16,6 +16,7 @@
 
 #include "core/runtime.h"
 #include "screen/edit_field.h"
+#include "screen/help_file.h"
 #include "screen/key_codes.h"
 #include "screen/key_statements.h"
 #include "screen/menu_choices.h"
@@ -84,9 +85,11 @@ class MenuEntry {
     if (topic == kNoVariable) topic = field_help_topic(edit_.field.item);
     edit_.screen.field_help_topic = topic;
     if (topic == kNoVariable) topic = edit_.screen.help_topic;
-    if (topic != kNoVariable) {
-      screen_engine(edit_.runtime).help_topic = structure_text(edit_.runtime, edit_.screen, topic);
-    }
+    // Without a topic of its own, of its field or of the screen, a choice has the default topic
+    // HELP set, never the topic of the field worked on before.
+    screen_engine(edit_.runtime).help_topic = topic != kNoVariable
+                                                   ? structure_text(edit_.runtime, edit_.screen, topic)
+                                                   : help_state(edit_.runtime).default_topic;
   }
 
   std::uint16_t read_key() {

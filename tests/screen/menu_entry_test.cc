@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/accept.h"
+#include "screen/help_file.h"
 #include "screen/key_codes.h"
 #include "screen/menu_choices.h"
 #include "screen/screen_layout.h"
@@ -179,6 +180,30 @@ TEST_F(MenuBlockTest, TheHelpKeyWithoutATopicIsAnOrdinaryKeyThatBeeps) {
   EXPECT_EQ(accept(), 2);
   EXPECT_EQ(display.beeps, beeps + 2);
   EXPECT_EQ(choice(), 2);
+}
+
+TEST_F(MenuFieldTest, AMenuWithoutTopicsTakesTheDefaultTopicNotThePreviousFields) {
+  // The first menu's topic must not stay current in the second, which has none (nor has the
+  // screen): there the topic is the default one HELP set, and with none F1 is an ordinary key.
+  const VariableRef first_topic = build.string_constant("FIRST");
+  begin();
+  menu({{1, 1, "One"}}, 0, kNoVariable, kNoVariable, 1, 1, first_topic);
+  menu({{3, 1, "Two"}});
+  open();
+  std::vector<std::string> topics;
+  engine().entry.show_help = [&](Runtime&, std::string_view topic) { topics.emplace_back(topic); };
+  testing::play(keys, {PcKey::kEnter, {PcKey::kFunction, 0, 1}, PcKey::kEnter});
+  const int beeps = display.beeps;
+  EXPECT_EQ(accept(), 1);
+  EXPECT_EQ(accept(), 2);
+  EXPECT_TRUE(topics.empty());
+  EXPECT_EQ(display.beeps, beeps + 1);
+
+  help_name(runtime, "", std::string_view("general"));
+  testing::play(keys, {PcKey::kEnter, {PcKey::kFunction, 0, 1}, PcKey::kEnter});
+  EXPECT_EQ(accept(), 1);
+  EXPECT_EQ(accept(), 2);
+  EXPECT_EQ(topics, (std::vector<std::string>{"GENERAL "}));
 }
 
 // Two choices in one row and one below that overlaps neither: Up uses the distance pass.
