@@ -62,7 +62,9 @@ class TextEditor {
       const std::uint16_t key = key_read(edit_.runtime);
       const bool exit = edit_.entry().exit_flag;
       const Action action = exit ? Action::kForward : key_action(key);
-      if (!exit && edit_.has(kEntryLeftJustify) && width_ > 1) wrap_words();
+      // Esc puts the entry text back as it was: wrapping it again would count as a change, and
+      // the next Esc would put it back again instead of leaving.
+      if (!exit && key != keys::kEsc && edit_.has(kEntryLeftJustify) && width_ > 1) wrap_words();
       if (action == Action::kBack) return leave_back();
       if (action == Action::kForward && leave_forward()) return edit_.number + 1;
     }

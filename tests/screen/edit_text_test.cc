@@ -130,6 +130,25 @@ TEST_F(EditTextTest, WordWrapMovesTheWordWhole) {
   EXPECT_EQ(text_of(variable).substr(0, 20), "one two   three     ");
 }
 
+TEST_F(EditTextTest, EscLeavesAfterItPutTheTextBackEvenWhenWordWrapWouldMoveAWordOfIt) {
+  // "ijklmn" runs over the end of the first line: any key wraps it, and Esc must still be able to
+  // put the entry text back and then leave.
+  const VariableRef before = build.string_variable(3);
+  const VariableRef variable = build.string_variable(30, "abcdefgh ijklmn");
+  const VariableRef short_picture = string_picture(3);
+  const VariableRef text_picture = string_picture(30);
+  begin();
+  entry(2, 1, short_picture, before);
+  form.text_field(item(5, 20, kEntryLeftJustify | kEntryOverwrite), field(text_picture, variable), 2, 10);
+  open();
+  testing::play(keys, {PcKey::kEnter, PcKey::kRight, PcKey::kEsc, PcKey::kEsc, PcKey::kEnter});
+  op_accept(runtime);
+  op_accept(runtime);
+  EXPECT_EQ(fn_field(runtime), 1);
+  EXPECT_EQ(text_of(variable).substr(0, 15), "abcdefgh ijklmn");
+  EXPECT_EQ(keys.pending(), 0u);
+}
+
 TEST_F(EditTextTest, WindowScrollsAndShadesThePlacesAfterTheText) {
   const VariableRef variable = text_field("line one  line two  line three", kEntryOverwrite, 25);
   (void)variable;
