@@ -57,6 +57,14 @@ void append_text(const std::vector<std::uint8_t>& bytes, bool fold, const Collat
   }
 }
 
+// Every byte 0, apart from a sign bit (0x80) in byte `sign`.
+bool is_zero_with_sign_at(const std::vector<std::uint8_t>& bytes, std::size_t sign) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != 0 && !(i == sign && bytes[i] == 0x80)) return false;
+  }
+  return true;
+}
+
 bool is_null_component(const KeyComponent& component, const std::vector<std::uint8_t>& bytes) {
   switch (component.type) {
     case FieldType::kString:
@@ -64,11 +72,11 @@ bool is_null_component(const KeyComponent& component, const std::vector<std::uin
     case FieldType::kGroup:
       return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == ' '; });
     case FieldType::kDecimal:
-      // Zero with either sign: every byte 0 except a sign bit in the first.
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != 0 && !(i == 0 && bytes[i] == 0x80)) return false;
-      }
-      return true;
+      // Zero with either sign: the sign bit is bit 7 of the first byte.
+      return is_zero_with_sign_at(bytes, 0);
+    case FieldType::kReal:
+      // +0.0 and -0.0 both equal 0: the little-endian double's last byte holds the sign bit.
+      return is_zero_with_sign_at(bytes, bytes.size() - 1);
     default:
       return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
   }

@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NullCase{"ZeroShort", FieldType::kShort, {0, 0}, true},
                       NullCase{"Short", FieldType::kShort, {0, 1}, false},
                       NullCase{"ZeroReal", FieldType::kReal, {0, 0, 0, 0, 0, 0, 0, 0}, true},
+                      NullCase{"NegativeZeroReal", FieldType::kReal, {0, 0, 0, 0, 0, 0, 0, 0x80}, true},
+                      NullCase{"TinyReal", FieldType::kReal, {1, 0, 0, 0, 0, 0, 0, 0x80}, false},
                       NullCase{"ZeroDecimal", FieldType::kDecimal, {0, 0, 0}, true},
                       NullCase{"NegativeZeroDecimal", FieldType::kDecimal, {0x80, 0, 0}, true},
                       NullCase{"Decimal", FieldType::kDecimal, {0x80, 0, 1}, false},
