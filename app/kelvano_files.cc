@@ -23,7 +23,7 @@ constexpr std::uint8_t kKeyFlags = files::KF_DUPLICATES | files::KF_NOCASE | fil
 constexpr std::uint8_t kUniqueKeyFlags = files::KF_NOCASE | files::KF_NULLS;
 constexpr std::string_view kDatePictureText = "D1";
 
-constexpr FieldSpec kRadioFields[] = {
+constexpr FieldLayout kRadioFields[] = {
     {"RAD:MAKE", FieldKind::kText, 0, 10},
     {"RAD:MODEL", FieldKind::kText, 10, 10},
     {"RAD:SER_NUM", FieldKind::kText, 20, 20},
@@ -36,12 +36,12 @@ constexpr FieldSpec kRadioFields[] = {
     {"RAD:SER_BY", FieldKind::kText, 78, 15},
 };
 
-constexpr KeySpec kRadioKeys[] = {
+constexpr KeyLayout kRadioKeys[] = {
     {"RAD:BY_MAKE", 0, kKeyFlags},       {"RAD:BY_SER_NUM", 2, kUniqueKeyFlags}, {"RAD:BY_DEPT_NUM", 4, kKeyFlags},
     {"RAD:BY_ASSIGNED", 7, kKeyFlags},   {"RAD:BY_SER_BY", 9, kKeyFlags},
 };
 
-constexpr FieldSpec kRepairsFields[] = {
+constexpr FieldLayout kRepairsFields[] = {
     {"REP:DATE", FieldKind::kDate, 0, 8},
     {"REP:INVOICE", FieldKind::kText, 8, 10},
     {"REP:SER_BY", FieldKind::kText, 18, 15},
@@ -53,7 +53,7 @@ constexpr FieldSpec kRepairsFields[] = {
     {"REP:CHECK_NUM", FieldKind::kText, 78, 10},
 };
 
-constexpr KeySpec kRepairsKeys[] = {
+constexpr KeyLayout kRepairsKeys[] = {
     {"REP:DATE_KEY", 0, kKeyFlags},     {"REP:INVOICE_KEY", 1, kKeyFlags}, {"REP:SER_NUM_KEY", 3, kKeyFlags},
     {"REP:DEPT_NUM_KEY", 4, kKeyFlags}, {"REP:CHECK_KEY", 8, kKeyFlags},
 };
@@ -116,7 +116,7 @@ VariableRef declare_memo_at(DeclarationBuilder& builder, VariableRef file, std::
   return memo;
 }
 
-VariableRef declare_field(DeclarationBuilder& builder, const FieldSpec& field, std::uint32_t buffer_offset,
+VariableRef declare_field(DeclarationBuilder& builder, const FieldLayout& field, std::uint32_t buffer_offset,
                           VariableRef date_picture) {
   std::uint32_t at = buffer_offset + field.offset;
   switch (field.kind) {
@@ -129,77 +129,77 @@ VariableRef declare_field(DeclarationBuilder& builder, const FieldSpec& field, s
   return qvx::kNoVariable;
 }
 
-FileRefs declare_one_file(DeclarationBuilder& builder, const FileSpec& spec, VariableRef date_picture) {
+FileRefs declare_one_file(DeclarationBuilder& builder, const FileLayout& layout, VariableRef date_picture) {
   FileRefs refs;
-  refs.spec = &spec;
-  files::FileTemplate declared = file_template(spec);
-  VariableRef name = builder.string_constant(spec.file_name);
-  std::uint32_t memo_offset = spec.memo_length != 0 ? builder.reserve_data(spec.memo_length, ' ') : 0;
-  std::uint32_t buffer_offset = builder.reserve_data(spec.buffer_length, ' ');
+  refs.layout = &layout;
+  files::FileTemplate declared = file_template(layout);
+  VariableRef name = builder.string_constant(layout.file_name);
+  std::uint32_t memo_offset = layout.memo_length != 0 ? builder.reserve_data(layout.memo_length, ' ') : 0;
+  std::uint32_t buffer_offset = builder.reserve_data(layout.buffer_length, ' ');
   std::size_t block_size = kControlBlockFixedSize + declared.descriptor_template.size();
   refs.file = files::declare_file(builder, qvx::kNoVariable, name, qvx::kNoVariable, block_size);
   write_control_block(builder.data(files::FileDeclaration(builder.record(refs.file)).control_block_offset()),
-                      declared, spec.buffer_length, spec.memo_length);
+                      declared, layout.buffer_length, layout.memo_length);
 
   // The keys name their component fields, which are declared behind them: each component is
   // entered once the field has its number.
-  for (std::size_t k = 0; k < spec.keys.size(); ++k) {
+  for (std::size_t k = 0; k < layout.keys.size(); ++k) {
     VariableRef placeholder = qvx::kNoVariable;
-    const FieldSpec& field = spec.fields[spec.keys[k].field];
+    const FieldLayout& field = layout.fields[layout.keys[k].field];
     refs.keys[k] = files::declare_key(builder, refs.file, false, field.length, std::span(&placeholder, 1),
                                       kKeyControlBlockSize);
   }
-  if (spec.memo_length != 0) refs.memo = declare_memo_at(builder, refs.file, memo_offset, spec.memo_length);
+  if (layout.memo_length != 0) refs.memo = declare_memo_at(builder, refs.file, memo_offset, layout.memo_length);
 
-  refs.record = builder.group(spec.buffer_length, buffer_offset);
-  qvx::write_u16(builder.record(refs.record) + 6, static_cast<std::uint16_t>(spec.fields.size()));
+  refs.record = builder.group(layout.buffer_length, buffer_offset);
+  qvx::write_u16(builder.record(refs.record) + 6, static_cast<std::uint16_t>(layout.fields.size()));
   qvx::write_u16(builder.record(refs.file) + 1, static_cast<std::uint16_t>(refs.record));
-  for (std::size_t f = 0; f < spec.fields.size(); ++f) {
-    refs.fields[f] = declare_field(builder, spec.fields[f], buffer_offset, date_picture);
+  for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+    refs.fields[f] = declare_field(builder, layout.fields[f], buffer_offset, date_picture);
   }
-  for (std::size_t k = 0; k < spec.keys.size(); ++k) {
-    qvx::write_u16(builder.record(refs.keys[k]) + 10, static_cast<std::uint16_t>(refs.fields[spec.keys[k].field]));
+  for (std::size_t k = 0; k < layout.keys.size(); ++k) {
+    qvx::write_u16(builder.record(refs.keys[k]) + 10, static_cast<std::uint16_t>(refs.fields[layout.keys[k].field]));
   }
   return refs;
 }
 
 }  // namespace
 
-const FileSpec kRadioFile{"RADIO.DAT",  "RAD", files::ATTR_CREATE | files::ATTR_RECLAIM, 93, 0, "",
+const FileLayout kRadioFile{"RADIO.DAT",  "RAD", files::ATTR_CREATE | files::ATTR_RECLAIM, 93, 0, "",
                           kRadioFields, kRadioKeys};
-const FileSpec kRepairsFile{"REPAIRS.DAT",  "REP", files::ATTR_CREATE | files::ATTR_RECLAIM | files::ATTR_MEMO,
+const FileLayout kRepairsFile{"REPAIRS.DAT",  "REP", files::ATTR_CREATE | files::ATTR_RECLAIM | files::ATTR_MEMO,
                             88,             75,    "PROBLEM",
                             kRepairsFields, kRepairsKeys};
 
-const FieldSpec* FileSpec::find_field(std::string_view name) const {
-  for (const FieldSpec& field : fields) {
+const FieldLayout* FileLayout::find_field(std::string_view name) const {
+  for (const FieldLayout& field : fields) {
     std::string_view bare = field.name.substr(prefix.size() + 1);
     if (same_name(field.name, name) || same_name(bare, name)) return &field;
   }
   return nullptr;
 }
 
-std::size_t FileSpec::field_number(const FieldSpec& field) const {
+std::size_t FileLayout::field_number(const FieldLayout& field) const {
   return static_cast<std::size_t>(&field - fields.data());
 }
 
-files::FileTemplate file_template(const FileSpec& spec) {
+files::FileTemplate file_template(const FileLayout& layout) {
   files::FileTemplate t;
-  t.attributes = spec.attributes;
-  t.fields = static_cast<std::uint16_t>(spec.fields.size());
+  t.attributes = layout.attributes;
+  t.fields = static_cast<std::uint16_t>(layout.fields.size());
   t.pictures = 1;
-  t.keys = static_cast<std::uint8_t>(spec.keys.size());
+  t.keys = static_cast<std::uint8_t>(layout.keys.size());
   copy_padded(t.record_name, "RECORD");
-  copy_padded(t.memo_name, spec.memo_name);
-  copy_padded(t.file_prefix, spec.prefix);
+  copy_padded(t.memo_name, layout.memo_name);
+  copy_padded(t.file_prefix, layout.prefix);
   copy_padded(t.record_prefix, "");
-  for (const FieldSpec& f : spec.fields) {
+  for (const FieldLayout& f : layout.fields) {
     std::uint16_t picture = f.kind == FieldKind::kDate ? 1 : 0;
     files::append_field_descriptor(t.descriptor_template,
                                    {field_type(f.kind), std::string(f.name), f.offset, f.length, f.digits, f.places, picture});
   }
-  for (const KeySpec& k : spec.keys) {
-    const FieldSpec& f = spec.fields[k.field];
+  for (const KeyLayout& k : layout.keys) {
+    const FieldLayout& f = layout.fields[k.field];
     files::KeyDescriptor key;
     key.name = std::string(k.name);
     key.flags = k.flags;

@@ -31,7 +31,7 @@ enum class FieldKind : std::uint8_t {
   kDecimal,  // a packed decimal with `digits` integer digits and `places` decimal places
 };
 
-struct FieldSpec {
+struct FieldLayout {
   std::string_view name;  // with the file prefix, "RAD:MAKE"
   FieldKind kind;
   std::uint16_t offset;  // in the record buffer
@@ -40,30 +40,30 @@ struct FieldSpec {
   std::uint8_t places = 0;
 };
 
-struct KeySpec {
+struct KeyLayout {
   std::string_view name;
   std::size_t field;  // 0-based field of its one component
   std::uint8_t flags;
 };
 
-struct FileSpec {
+struct FileLayout {
   std::string_view file_name;  // "RADIO.DAT"
   std::string_view prefix;     // "RAD"
   std::uint16_t attributes;
   std::uint16_t buffer_length;
   std::uint16_t memo_length;  // 0 without memo
   std::string_view memo_name;
-  std::span<const FieldSpec> fields;
-  std::span<const KeySpec> keys;
+  std::span<const FieldLayout> fields;
+  std::span<const KeyLayout> keys;
 
   // The field named `name` (with or without the prefix, any case), or nullptr.
-  const FieldSpec* find_field(std::string_view name) const;
+  const FieldLayout* find_field(std::string_view name) const;
   // The 0-based number of `field` in `fields`. REQUIRES: field points into `fields`.
-  std::size_t field_number(const FieldSpec& field) const;
+  std::size_t field_number(const FieldLayout& field) const;
 };
 
-extern const FileSpec kRadioFile;
-extern const FileSpec kRepairsFile;
+extern const FileLayout kRadioFile;
+extern const FileLayout kRepairsFile;
 
 // Bytes of the control block in front of its descriptor template, and of a key's control block.
 inline constexpr std::size_t kControlBlockFixedSize = 144;
@@ -76,7 +76,7 @@ struct FileRefs {
   qvx::VariableRef memo = qvx::kNoVariable;
   qvx::VariableRef record = qvx::kNoVariable;
   std::array<qvx::VariableRef, 10> fields{};  // as many as the file has fields, the rest unused
-  const FileSpec* spec = nullptr;
+  const FileLayout* layout = nullptr;
 };
 
 struct KelvanoFiles {
@@ -91,7 +91,7 @@ KelvanoFiles declare_kelvano_files(qvx::DeclarationBuilder& builder);
 
 // The declared part of a file's control block: attributes, counts, names and the descriptor
 // template (field descriptors, key descriptors with their components, the date picture).
-qvx::files::FileTemplate file_template(const FileSpec& spec);
+qvx::files::FileTemplate file_template(const FileLayout& layout);
 
 // Hands both files' declared control block parts to the file engine.
 // REQUIRES: the blocks `files` was declared in are the runtime's global and current context.

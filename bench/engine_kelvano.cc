@@ -51,10 +51,10 @@ std::vector<std::vector<std::uint8_t>> shaped_records(DataSession& session, cons
 }
 
 void put_field(DataSession& session, std::size_t field, const std::string& text) {
-  const FieldSpec& spec = kRadioFile.fields[field];
-  std::uint8_t* at = session.record_buffer(DataFile::kRadio).data() + spec.offset;
-  std::memset(at, ' ', spec.length);
-  std::memcpy(at, text.data(), std::min<std::size_t>(text.size(), spec.length));
+  const FieldLayout& layout = kRadioFile.fields[field];
+  std::uint8_t* at = session.record_buffer(DataFile::kRadio).data() + layout.offset;
+  std::memset(at, ' ', layout.length);
+  std::memcpy(at, text.data(), std::min<std::size_t>(text.size(), layout.length));
 }
 
 DataSession& opened(DataSession& session) {

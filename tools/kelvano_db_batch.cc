@@ -86,8 +86,8 @@ std::optional<std::string> parse(const std::string& line, Statement& statement) 
   }
   if (statement.verb != "add" && !statement.record) {
     bool by_serial = *statement.file == DataFile::kRadio && !statement.values.empty() &&
-                     spec_of(DataFile::kRadio).find_field(statement.values.front().first) ==
-                         spec_of(DataFile::kRadio).find_field("SER_NUM");
+                     layout_of(DataFile::kRadio).find_field(statement.values.front().first) ==
+                         layout_of(DataFile::kRadio).find_field("SER_NUM");
     if (!by_serial) {
       return *statement.file == DataFile::kRadio ? "name the radio by #RECORD or SER_NUM=VALUE first"
                                                  : "name the repair by #RECORD";

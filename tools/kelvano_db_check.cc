@@ -36,11 +36,11 @@ using std::to_string;
 // The most lines of one kind of disagreement reported before they are summed up.
 constexpr std::size_t kMostListed = 10;
 
-std::string stem_of(const FileSpec& spec) { return std::string(spec.file_name.substr(0, spec.file_name.find('.'))); }
+std::string stem_of(const FileLayout& layout) { return std::string(layout.file_name.substr(0, layout.file_name.find('.'))); }
 
 class SetCheck {
  public:
-  SetCheck(DataSession& session, DataFile file) : session_(session), spec_(spec_of(file)), stem_(stem_of(spec_)) {}
+  SetCheck(DataSession& session, DataFile file) : session_(session), layout_(layout_of(file)), stem_(stem_of(layout_)) {}
   std::vector<std::string> run();
 
  private:
@@ -53,7 +53,7 @@ class SetCheck {
   void check_memo();
 
   DataSession& session_;
-  const FileSpec& spec_;
+  const FileLayout& layout_;
   std::string stem_;
   std::string data_name_;
   RawDataFile raw_;
@@ -62,7 +62,7 @@ class SetCheck {
 };
 
 std::vector<std::string> SetCheck::run() {
-  data_name_ = std::string(spec_.file_name);
+  data_name_ = std::string(layout_.file_name);
   raw_ = read_raw_data_file(session_.path_of(data_name_));
   if (!raw_.present) {
     fault(data_name_, raw_.open_error);
@@ -72,8 +72,8 @@ std::vector<std::string> SetCheck::run() {
   if (!raw_.header_usable()) return faults_;
   check_slots();
   check_free_chain();
-  for (std::size_t k = 0; k < spec_.keys.size(); ++k) check_key(k);
-  if (spec_.memo_length != 0) check_memo();
+  for (std::size_t k = 0; k < layout_.keys.size(); ++k) check_key(k);
+  if (layout_.memo_length != 0) check_memo();
   return faults_;
 }
 
@@ -96,7 +96,7 @@ void SetCheck::check_header() {
     return;
   }
   const files::DataFileHeader& h = raw_.header;
-  files::FileControlBlock declared = declared_control_block(spec_);
+  files::FileControlBlock declared = declared_control_block(layout_);
   auto expect = [&](const char* what, std::uint64_t found, std::uint64_t wanted) {
     if (found != wanted) fault(data_name_, std::string(what) + " is " + to_string(found) + ", the declaration says " + to_string(wanted));
   };
@@ -117,7 +117,7 @@ void SetCheck::check_header() {
   if (padded_text(h.record_name) != padded_text(declared.record_name)) fault(data_name_, "record name is \"" + padded_text(h.record_name) + "\"");
   if (padded_text(h.memo_name) != padded_text(declared.memo_name)) fault(data_name_, "memo name is \"" + padded_text(h.memo_name) + "\"");
   if (padded_text(h.file_prefix) != padded_text(declared.file_prefix)) fault(data_name_, "file prefix is \"" + padded_text(h.file_prefix) + "\"");
-  std::vector<std::uint8_t> area = declared_descriptor_area(spec_);
+  std::vector<std::uint8_t> area = declared_descriptor_area(layout_);
   std::size_t end = std::min<std::size_t>(raw_.size, files::kDataFileHeaderSize + area.size());
   auto on_disk = raw_.bytes.begin() + files::kDataFileHeaderSize;
   auto differs = std::mismatch(area.begin(), area.begin() + static_cast<std::ptrdiff_t>(end - files::kDataFileHeaderSize), on_disk);
@@ -132,7 +132,7 @@ void SetCheck::check_header() {
 
 void SetCheck::check_slots() {
   const files::DataFileHeader& h = raw_.header;
-  if (h.record_length != spec_.buffer_length + files::kRecordPrefixSize) return;
+  if (h.record_length != layout_.buffer_length + files::kRecordPrefixSize) return;
   std::uint64_t expected = h.slot1_offset + std::uint64_t{h.slots} * h.record_length;
   if (raw_.size < expected) {
     fault(data_name_, "header counts " + to_string(h.slots) + " slots, the file holds " + to_string(raw_.whole_slots) +
@@ -207,14 +207,14 @@ void SetCheck::check_key(std::size_t k) {
   }
   files::FileEngine& engine = files::file_engine(runtime);
   files::KeyControlBlock key;
-  const KeySpec& key_spec = spec_.keys[k];
-  const FieldSpec& field = spec_.fields[key_spec.field];
-  key.definition.flags = key_spec.flags;
+  const KeyLayout& key_layout = layout_.keys[k];
+  const FieldLayout& field = layout_.fields[key_layout.field];
+  key.definition.flags = key_layout.flags;
   files::FieldType type = field.kind == FieldKind::kDecimal ? files::FieldType::kDecimal
                           : field.kind == FieldKind::kDate ? files::FieldType::kPictureString
                                                            : files::FieldType::kString;
   key.definition.components.push_back({type, field.offset, field.length});
-  key.declared_flags = key_spec.flags;
+  key.declared_flags = key_layout.flags;
   key.handle = engine.registry.enter(path, opened, -1);
   if (key.handle == 0) {
     fault(name, "is open already");
@@ -232,8 +232,8 @@ void SetCheck::check_key(std::size_t k) {
                                                        : "key file header is damaged (error " + to_string(code) + ")");
       return;
     }
-    if (key.file_flags != key_spec.flags) {
-      fault(name, "key flags are " + to_string(key.file_flags) + ", the declaration says " + to_string(key_spec.flags));
+    if (key.file_flags != key_layout.flags) {
+      fault(name, "key flags are " + to_string(key.file_flags) + ", the declaration says " + to_string(key_layout.flags));
     }
     std::vector<std::string> problems = files::check_key_tree(runtime, key);
     for (const std::string& problem : problems) fault(name, problem);

@@ -31,9 +31,9 @@ bool open_for_reading(DataSession& session, DataFile file, std::ostream& err) {
 
 int command_create(DataSession& session, std::ostream& out, std::ostream& err) {
   for (DataFile file : kBothFiles) {
-    bool existed = qvx::platform::file_exists(session.path_of(spec_of(file).file_name));
+    bool existed = qvx::platform::file_exists(session.path_of(layout_of(file).file_name));
     if (!open_one(session, file, true, err)) return kExitFailure;
-    out << spec_of(file).file_name << (existed ? ": present\n" : ": created\n");
+    out << layout_of(file).file_name << (existed ? ": present\n" : ": created\n");
   }
   return kExitOk;
 }
@@ -56,7 +56,7 @@ int command_check(DataSession& session, std::ostream& out, std::ostream& err) {
 int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err) {
   if (!open_for_writing(session, err)) return kExitFailure;
   for (DataFile file : kBothFiles) {
-    std::string name(spec_of(file).file_name);
+    std::string name(layout_of(file).file_name);
     std::string message;
     int code = session.rebuild(file, message);
     if (code != 0) {

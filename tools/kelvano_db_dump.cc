@@ -48,8 +48,8 @@ void dump_header(const RawDataFile& raw, std::ostream& out) {
 }  // namespace
 
 int command_dump(DataSession& session, DataFile file, std::ostream& out, std::ostream& err) {
-  const FileSpec& spec = spec_of(file);
-  std::string name(spec.file_name);
+  const FileLayout& layout = layout_of(file);
+  std::string name(layout.file_name);
   RawDataFile raw = read_raw_data_file(session.path_of(name));
   if (!raw.present) {
     err << "kelvano-db: " << name << ": " << raw.open_error << "\n";
@@ -61,14 +61,14 @@ int command_dump(DataSession& session, DataFile file, std::ostream& out, std::os
   }
   out << name << "\n";
   dump_header(raw, out);
-  bool layout_known = raw.header.record_length == spec.buffer_length + files::kRecordPrefixSize;
+  bool layout_known = raw.header.record_length == layout.buffer_length + files::kRecordPrefixSize;
   for (std::uint32_t n = 1; n <= raw.whole_slots; ++n) {
     files::RecordPrefix prefix = raw.prefix(n);
     out << "slot " << n << " " << status_words(prefix.status);
     bool deleted = (prefix.status & files::REC_DELETED) != 0;
-    out << (deleted ? " next-free " : spec.memo_length != 0 ? " memo " : " link ") << prefix.link;
+    out << (deleted ? " next-free " : layout.memo_length != 0 ? " memo " : " link ") << prefix.link;
     if (!deleted && layout_known) {
-      for (const FieldSpec& field : spec.fields) out << " " << column_name(field) << "=" << field_text(field, raw.data(n));
+      for (const FieldLayout& field : layout.fields) out << " " << column_name(field) << "=" << field_text(field, raw.data(n));
     }
     out << "\n";
   }

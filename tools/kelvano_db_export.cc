@@ -13,8 +13,8 @@ namespace {
 
 std::vector<std::string> columns_of(DataFile file) {
   std::vector<std::string> columns;
-  for (const FieldSpec& field : spec_of(file).fields) columns.push_back(column_name(field));
-  if (spec_of(file).memo_length != 0) columns.emplace_back(kMemoColumn);
+  for (const FieldLayout& field : layout_of(file).fields) columns.push_back(column_name(field));
+  if (layout_of(file).memo_length != 0) columns.emplace_back(kMemoColumn);
   return columns;
 }
 
@@ -37,7 +37,7 @@ int command_export(DataSession& session, DataFile file, ExportFormat format, std
     } else {
       out << (rows ? ",\n " : "\n ") << "{";
       for (std::size_t c = 0; c < columns.size(); ++c) {
-        const FieldSpec* field = spec_of(file).find_field(columns[c]);
+        const FieldLayout* field = layout_of(file).find_field(columns[c]);
         std::string text = column_text(session, file, columns[c]);
         out << (c ? ", " : "") << json_string(columns[c]) << ": " << (field && is_number(*field) ? text : json_string(text));
       }
@@ -47,7 +47,7 @@ int command_export(DataSession& session, DataFile file, ExportFormat format, std
   });
   if (format == ExportFormat::kJson) out << (rows ? "\n]\n" : "]\n");
   if (code != 0) {
-    err << "kelvano-db: " << spec_of(file).file_name << ": reading stopped after " << rows << " records: " << error_text(code) << "\n";
+    err << "kelvano-db: " << layout_of(file).file_name << ": reading stopped after " << rows << " records: " << error_text(code) << "\n";
     return kExitFailure;
   }
   return kExitOk;

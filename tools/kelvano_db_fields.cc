@@ -34,7 +34,7 @@ const std::vector<std::uint8_t>& date_picture_bytes() {
   return picture;
 }
 
-void store_text(const FieldSpec& field, std::string_view text, std::span<std::uint8_t> record) {
+void store_text(const FieldLayout& field, std::string_view text, std::span<std::uint8_t> record) {
   std::uint8_t* at = record.data() + field.offset;
   std::memset(at, ' ', field.length);
   std::memcpy(at, text.data(), std::min<std::size_t>(text.size(), field.length));
@@ -73,7 +73,7 @@ std::optional<std::string> read_amount(std::string_view text, const EntryRule& r
 
 }  // namespace
 
-EntryRule entry_rule(const FieldSpec& field) {
+EntryRule entry_rule(const FieldLayout& field) {
   EntryRule rule;
   std::string_view name = field.name;
   if (name == "RAD:SER_NUM" || name == "RAD:DEPT_NUM" || name == "REP:CHECK_NUM" || name == "REP:DEPT_NUM" ||
@@ -91,7 +91,7 @@ EntryRule entry_rule(const FieldSpec& field) {
   return rule;
 }
 
-std::string field_text(const FieldSpec& field, std::span<const std::uint8_t> record) {
+std::string field_text(const FieldLayout& field, std::span<const std::uint8_t> record) {
   const std::uint8_t* at = record.data() + field.offset;
   if (field.kind == FieldKind::kDecimal) {
     double value = qvx::unpack_decimal(at, field.digits, field.places);
@@ -102,7 +102,7 @@ std::string field_text(const FieldSpec& field, std::span<const std::uint8_t> rec
   return trimmed(std::string_view(reinterpret_cast<const char*>(at), field.length));
 }
 
-std::optional<std::string> shape_field(const FieldSpec& field, std::string_view value, std::span<std::uint8_t> record) {
+std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value, std::span<std::uint8_t> record) {
   EntryRule rule = entry_rule(field);
   std::string text = trimmed(value);
   if (text.empty() && rule.required) return "is required";

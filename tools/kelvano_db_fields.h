@@ -25,19 +25,19 @@ struct EntryRule {
 };
 
 // The entry rule of a field of the radio or repair form.
-EntryRule entry_rule(const FieldSpec& field);
+EntryRule entry_rule(const FieldLayout& field);
 
 // The field's value as text: a string or date without its padding blanks, a decimal with all its
 // places ("1250.00", "12").
-std::string field_text(const FieldSpec& field, std::span<const std::uint8_t> record);
+std::string field_text(const FieldLayout& field, std::span<const std::uint8_t> record);
 
 // True when the field is exported as a number.
-inline bool is_number(const FieldSpec& field) { return field.kind == FieldKind::kDecimal; }
+inline bool is_number(const FieldLayout& field) { return field.kind == FieldKind::kDecimal; }
 
 // Shapes `value` as the form would and stores it in the record buffer; returns why it cannot be
 // stored instead (the buffer is then unchanged). A blank value is stored blank (zero for an amount)
 // unless the field is required; a menu field takes only its choices, in any case.
-std::optional<std::string> shape_field(const FieldSpec& field, std::string_view value, std::span<std::uint8_t> record);
+std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value, std::span<std::uint8_t> record);
 
 // The memo text laid out as the repair form's word-wrapping text field lays it (lines of `width`
 // characters, words never split unless longer than a line); nothing when it does not fit.

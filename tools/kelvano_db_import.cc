@@ -70,9 +70,9 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
       }
     }
     // A column left out still has to satisfy its field (a required field must be given).
-    for (const FieldSpec& field : spec_of(file).fields) {
+    for (const FieldLayout& field : layout_of(file).fields) {
       bool given = false;
-      for (const std::string& name : *header) given = given || spec_of(file).find_field(name) == &field;
+      for (const std::string& name : *header) given = given || layout_of(file).find_field(name) == &field;
       if (!given) {
         if (auto fault = apply_value(session, file, field.name, "")) why += (why.empty() ? "" : "; ") + *fault;
       }

@@ -64,8 +64,8 @@ RawDataFile read_raw_data_file(const std::string& path) {
   return raw;
 }
 
-files::FileControlBlock declared_control_block(const FileSpec& spec) {
-  files::FileTemplate t = file_template(spec);
+files::FileControlBlock declared_control_block(const FileLayout& layout) {
+  files::FileTemplate t = file_template(layout);
   files::FileControlBlock file;
   file.attributes = t.attributes;
   file.descriptor_template = t.descriptor_template;
@@ -74,18 +74,18 @@ files::FileControlBlock declared_control_block(const FileSpec& spec) {
   file.pictures = t.pictures;
   file.arrays = t.arrays;
   file.keys = t.keys;
-  file.record_length = static_cast<std::uint16_t>(spec.buffer_length + files::kRecordPrefixSize);
+  file.record_length = static_cast<std::uint16_t>(layout.buffer_length + files::kRecordPrefixSize);
   file.slot1_offset = static_cast<std::uint32_t>(files::kDataFileHeaderSize + file.template_length + file.pictures);
   file.record_name = t.record_name;
   file.memo_name = t.memo_name;
   file.file_prefix = t.file_prefix;
   file.record_prefix = t.record_prefix;
-  file.memo_length = spec.memo_length;
+  file.memo_length = layout.memo_length;
   return file;
 }
 
-std::vector<std::uint8_t> declared_descriptor_area(const FileSpec& spec) {
-  return files::disk_descriptor_area(declared_control_block(spec)).value_or(std::vector<std::uint8_t>{});
+std::vector<std::uint8_t> declared_descriptor_area(const FileLayout& layout) {
+  return files::disk_descriptor_area(declared_control_block(layout)).value_or(std::vector<std::uint8_t>{});
 }
 
 std::string status_words(std::uint8_t status) {

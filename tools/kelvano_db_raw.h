@@ -41,10 +41,10 @@ RawDataFile read_raw_data_file(const std::string& path);
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path, std::string& error);
 
 // The descriptor area the declaration lays down behind the header.
-std::vector<std::uint8_t> declared_descriptor_area(const FileSpec& spec);
+std::vector<std::uint8_t> declared_descriptor_area(const FileLayout& layout);
 
 // The control block of a file as the declaration describes it (counts, names, template).
-qvx::files::FileControlBlock declared_control_block(const FileSpec& spec);
+qvx::files::FileControlBlock declared_control_block(const FileLayout& layout);
 
 // Status byte of a slot in words: "live", "deleted", with "new", "revised", "held" and unknown bits.
 std::string status_words(std::uint8_t status);

@@ -20,12 +20,12 @@ bool same_text(std::string_view a, std::string_view b) {
 }
 
 bool is_memo_column(DataFile file, std::string_view name) {
-  return spec_of(file).memo_length != 0 && same_text(name, kMemoColumn);
+  return layout_of(file).memo_length != 0 && same_text(name, kMemoColumn);
 }
 
 }  // namespace
 
-std::string column_name(const FieldSpec& field) {
+std::string column_name(const FieldLayout& field) {
   std::size_t colon = field.name.find(':');
   return std::string(field.name.substr(colon + 1));
 }
@@ -33,17 +33,17 @@ std::string column_name(const FieldSpec& field) {
 void clear_record(DataSession& session, DataFile file) {
   std::span<std::uint8_t> buffer = session.record_buffer(file);
   std::fill(buffer.begin(), buffer.end(), ' ');
-  for (const FieldSpec& field : spec_of(file).fields) {
+  for (const FieldLayout& field : layout_of(file).fields) {
     if (field.kind == FieldKind::kDecimal) std::memset(buffer.data() + field.offset, 0, field.length);
   }
-  if (spec_of(file).memo_length != 0) {
+  if (layout_of(file).memo_length != 0) {
     std::span<std::uint8_t> memo = session.memo_buffer();
     std::fill(memo.begin(), memo.end(), ' ');
   }
 }
 
 bool is_column(DataFile file, std::string_view name) {
-  return is_memo_column(file, name) || spec_of(file).find_field(name) != nullptr;
+  return is_memo_column(file, name) || layout_of(file).find_field(name) != nullptr;
 }
 
 std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name,
@@ -58,7 +58,7 @@ std::optional<std::string> apply_value(DataSession& session, DataFile file, std:
     std::copy(laid->begin(), laid->end(), memo.begin());
     return std::nullopt;
   }
-  const FieldSpec* field = spec_of(file).find_field(name);
+  const FieldLayout* field = layout_of(file).find_field(name);
   if (field == nullptr) return "unknown field " + std::string(name);
   std::optional<std::string> why = shape_field(*field, value, session.record_buffer(file));
   if (why) return column_name(*field) + " \"" + std::string(value) + "\" " + *why;
@@ -67,7 +67,7 @@ std::optional<std::string> apply_value(DataSession& session, DataFile file, std:
 
 std::string column_text(DataSession& session, DataFile file, std::string_view name) {
   if (is_memo_column(file, name)) return memo_text(session.memo_buffer(), kMemoLineWidth);
-  return field_text(*spec_of(file).find_field(name), session.record_buffer(file));
+  return field_text(*layout_of(file).find_field(name), session.record_buffer(file));
 }
 
 int for_each_record(DataSession& session, DataFile file, const std::function<void(std::uint32_t)>& visit) {

@@ -16,7 +16,7 @@ namespace kelvano::db {
 inline constexpr std::string_view kMemoColumn = "PROBLEM";
 
 // A field's column name: its name without the file prefix ("SER_NUM").
-std::string column_name(const FieldSpec& field);
+std::string column_name(const FieldLayout& field);
 
 // Sets the record buffer to a new record: blank strings and dates, zero amounts; a blank memo.
 void clear_record(DataSession& session, DataFile file);

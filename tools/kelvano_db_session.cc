@@ -44,7 +44,7 @@ std::optional<DataFile> data_file_named(std::string_view name) {
   return std::nullopt;
 }
 
-const FileSpec& spec_of(DataFile file) { return file == DataFile::kRadio ? kRadioFile : kRepairsFile; }
+const FileLayout& layout_of(DataFile file) { return file == DataFile::kRadio ? kRadioFile : kRepairsFile; }
 
 std::string error_text(int code) {
   std::string text(qvx::error_table_text(code));
@@ -104,10 +104,10 @@ int DataSession::open(DataFile file, bool create_missing, std::string& message) 
   }
   if (code == qvx::files::kKeyFileMustBeRebuilt && create_missing) code = rebuild(file, message);
   if (code == qvx::files::kKeyFileMustBeRebuilt) {
-    message = std::string(spec_of(file).file_name) + ": " + error_text(code) + " (run: kelvano-db rebuild)";
+    message = std::string(layout_of(file).file_name) + ": " + error_text(code) + " (run: kelvano-db rebuild)";
     return code;
   }
-  if (code != 0) message = std::string(spec_of(file).file_name) + ": " + error_text(code);
+  if (code != 0) message = std::string(layout_of(file).file_name) + ": " + error_text(code);
   return code;
 }
 
@@ -115,8 +115,8 @@ int DataSession::rebuild(DataFile file, std::string& message) {
   qvx::files::op_build(runtime_, refs(file).file);
   int code = runtime_.error_code;
   if (code != kCreatesDuplicateKey) return code;
-  std::string report = std::string(spec_of(file).file_name.substr(0, spec_of(file).file_name.find('.'))) + ".BLD";
-  message = std::string(spec_of(file).file_name) + ": keys rebuilt; duplicate values of a unique key are listed in " +
+  std::string report = std::string(layout_of(file).file_name.substr(0, layout_of(file).file_name.find('.'))) + ".BLD";
+  message = std::string(layout_of(file).file_name) + ": keys rebuilt; duplicate values of a unique key are listed in " +
             path_of(report);
   return 0;
 }

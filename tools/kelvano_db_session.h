@@ -21,7 +21,7 @@ enum class DataFile { kRadio, kRepairs };
 
 // The file named on the command line ("radio", "repairs", any case, or the data file's name).
 std::optional<DataFile> data_file_named(std::string_view name);
-const FileSpec& spec_of(DataFile file);
+const FileLayout& layout_of(DataFile file);
 
 class DataSession {
  public:

@@ -56,20 +56,20 @@ const Expected kExpected[] = {
 
 TEST_F(KelvanoFilesTest, DescriptorTemplatesHaveTheirLengthsAndFieldBytes) {
   for (const Expected& e : kExpected) {
-    const FileSpec& spec = *(declared.*e.refs).spec;
-    files::FileTemplate t = file_template(spec);
-    EXPECT_EQ(t.descriptor_template.size(), e.template_length) << spec.file_name;
+    const FileLayout& layout = *(declared.*e.refs).layout;
+    files::FileTemplate t = file_template(layout);
+    EXPECT_EQ(t.descriptor_template.size(), e.template_length) << layout.file_name;
     EXPECT_EQ(t.attributes, e.attributes);
     EXPECT_EQ(t.keys, 5);
     EXPECT_EQ(t.pictures, 1);
     EXPECT_EQ(std::string(t.record_name.begin(), t.record_name.end()), "RECORD      ");
-    EXPECT_EQ(std::string(t.file_prefix.begin(), t.file_prefix.end()), std::string(spec.prefix));
+    EXPECT_EQ(std::string(t.file_prefix.begin(), t.file_prefix.end()), std::string(layout.prefix));
     // The picture entry closes the template: length 2 and "D1" (the zero is added on disk).
     const std::vector<std::uint8_t>& bytes = t.descriptor_template;
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<std::uint8_t>{2, 0, 'D', '1'}));
-    for (std::size_t f = 0; f < spec.fields.size(); ++f) {
+    for (std::size_t f = 0; f < layout.fields.size(); ++f) {
       const std::uint8_t* d = bytes.data() + f * files::kFieldDescriptorSize;
-      const FieldSpec& field = spec.fields[f];
+      const FieldLayout& field = layout.fields[f];
       std::uint8_t type = field.kind == FieldKind::kText ? 3 : field.kind == FieldKind::kDate ? 4 : 8;
       EXPECT_EQ(d[0], type) << field.name;
       EXPECT_EQ(std::string(d + 1, d + 17).substr(0, field.name.size()), std::string(field.name));
@@ -79,16 +79,16 @@ TEST_F(KelvanoFilesTest, DescriptorTemplatesHaveTheirLengthsAndFieldBytes) {
       EXPECT_EQ(d[22], field.places);
       EXPECT_EQ(qvx::read_u16(d + 25), field.kind == FieldKind::kDate ? 1 : 0);
     }
-    std::size_t at = spec.fields.size() * files::kFieldDescriptorSize;
-    for (std::size_t k = 0; k < spec.keys.size(); ++k) {
+    std::size_t at = layout.fields.size() * files::kFieldDescriptorSize;
+    for (std::size_t k = 0; k < layout.keys.size(); ++k) {
       std::size_t used = 0;
       auto key = files::decode_key_descriptor(std::span(bytes).subspan(at), used);
       ASSERT_TRUE(key.has_value());
-      EXPECT_EQ(key->name, std::string(spec.keys[k].name));
+      EXPECT_EQ(key->name, std::string(layout.keys[k].name));
       EXPECT_EQ(key->flags, e.key_flags[k]);
       EXPECT_EQ(key->length, e.key_lengths[k]);
       ASSERT_EQ(key->components.size(), 1u);
-      EXPECT_EQ(key->components[0].field, spec.keys[k].field + 1);
+      EXPECT_EQ(key->components[0].field, layout.keys[k].field + 1);
       at += used;
     }
   }
@@ -112,12 +112,12 @@ TEST_F(KelvanoFilesTest, RecordsFollowEachOtherAsTheFileDeclarationLaysThemOut) 
     EXPECT_EQ(file.record_buffer(), refs.record);
     EXPECT_EQ(file.memo(), refs.memo);
     const std::uint8_t* buffer_record = record(refs.record);
-    EXPECT_EQ(qvx::read_u16(buffer_record + 4), refs.spec->buffer_length);
-    EXPECT_EQ(qvx::read_u16(buffer_record + 6), refs.spec->fields.size());
+    EXPECT_EQ(qvx::read_u16(buffer_record + 4), refs.layout->buffer_length);
+    EXPECT_EQ(qvx::read_u16(buffer_record + 6), refs.layout->fields.size());
     std::uint32_t buffer = qvx::read_data_offset(buffer_record + 1);
     // The control block lies right behind the record buffer, with the template at its end.
-    EXPECT_EQ(file.control_block_offset(), buffer + refs.spec->buffer_length);
-    files::FileTemplate t = file_template(*refs.spec);
+    EXPECT_EQ(file.control_block_offset(), buffer + refs.layout->buffer_length);
+    files::FileTemplate t = file_template(*refs.layout);
     const std::uint8_t* block = data.at(file.control_block_offset());
     EXPECT_EQ(qvx::read_u16(block), e.attributes);
     EXPECT_EQ(qvx::read_u32(block + 2), e.template_length);
@@ -130,10 +130,10 @@ TEST_F(KelvanoFilesTest, RecordsFollowEachOtherAsTheFileDeclarationLaysThemOut) 
       EXPECT_EQ(key.file(), refs.file);
       EXPECT_EQ(key.key_length(), e.key_lengths[k]);
       ASSERT_EQ(key.components(), 1u);
-      EXPECT_EQ(key.component(0), refs.fields[refs.spec->keys[k].field]);
+      EXPECT_EQ(key.component(0), refs.fields[refs.layout->keys[k].field]);
     }
-    for (std::size_t f = 0; f < refs.spec->fields.size(); ++f) {
-      const FieldSpec& field = refs.spec->fields[f];
+    for (std::size_t f = 0; f < refs.layout->fields.size(); ++f) {
+      const FieldLayout& field = refs.layout->fields[f];
       const std::uint8_t* r = record(refs.fields[f]);
       std::uint8_t kind = field.kind == FieldKind::kText ? qvx::DK_STRING
                           : field.kind == FieldKind::kDate ? qvx::DK_PICTURE_STRING
@@ -170,7 +170,7 @@ TEST_F(KelvanoFilesTest, TheEngineBindsBothFilesWithTheirKeys) {
   for (const Expected& e : kExpected) {
     const FileRefs& refs = declared.*e.refs;
     files::FileArgument file = files::require_file_argument(runtime, refs.file, "TEST");
-    EXPECT_EQ(file.file->file.record_buffer.size(), refs.spec->buffer_length);
+    EXPECT_EQ(file.file->file.record_buffer.size(), refs.layout->buffer_length);
     ASSERT_EQ(file.file->keys.size(), 5u);
     EXPECT_EQ(file.file->memo.has_value(), refs.memo != qvx::kNoVariable);
     for (std::size_t k = 0; k < 5; ++k) {
@@ -184,7 +184,7 @@ TEST_F(KelvanoFilesTest, TheEngineBindsBothFilesWithTheirKeys) {
   }
 }
 
-TEST(FileSpecTest, FieldsAreFoundByNameWithOrWithoutPrefix) {
+TEST(FileLayoutTest, FieldsAreFoundByNameWithOrWithoutPrefix) {
   ASSERT_NE(kRadioFile.find_field("RAD:SER_NUM"), nullptr);
   EXPECT_EQ(kRadioFile.find_field("ser_num"), kRadioFile.find_field("RAD:SER_NUM"));
   EXPECT_EQ(kRadioFile.field_number(*kRadioFile.find_field("status")), 8u);

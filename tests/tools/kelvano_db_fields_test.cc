@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::uint8_t> blank_radio() {
   std::vector<std::uint8_t> record(kRadioFile.buffer_length, ' ');
-  for (const FieldSpec& field : kRadioFile.fields) {
+  for (const FieldLayout& field : kRadioFile.fields) {
     if (field.kind == FieldKind::kDecimal) std::fill_n(record.begin() + field.offset, field.length, 0);
   }
   return record;
@@ -38,7 +38,7 @@ TEST(KelvanoDbFields, ValuesAreShapedOrRefusedAsTheFormsDo) {
   };
   for (const Shaped& c : cases) {
     std::vector<std::uint8_t> record = blank_radio();
-    const FieldSpec& field = *kRadioFile.find_field(c.field);
+    const FieldLayout& field = *kRadioFile.find_field(c.field);
     std::optional<std::string> why = shape_field(field, c.value, record);
     if (c.stored == nullptr) {
       EXPECT_TRUE(why.has_value()) << c.field << " " << c.value;
@@ -52,7 +52,7 @@ TEST(KelvanoDbFields, ValuesAreShapedOrRefusedAsTheFormsDo) {
 
 TEST(KelvanoDbFields, DatesAreStoredAsTheDatePictureShowsThem) {
   std::vector<std::uint8_t> record = blank_radio();
-  const FieldSpec& purchase = *kRadioFile.find_field("PURCHASE");
+  const FieldLayout& purchase = *kRadioFile.find_field("PURCHASE");
   ASSERT_FALSE(shape_field(purchase, "1/15/90", record));
   EXPECT_EQ(std::string(record.begin() + purchase.offset, record.begin() + purchase.offset + 8), " 1/15/90");
 }
