@@ -40,8 +40,10 @@ class FsyncRing {
     if (fd_ < 0) throw std::runtime_error("io_uring_setup failed");
     sq_size_ = params.sq_off.array + params.sq_entries * sizeof(unsigned);
     cq_size_ = params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe);
-    sq_ = static_cast<char*>(mmap(nullptr, sq_size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, IORING_OFF_SQ_RING));
-    cq_ = static_cast<char*>(mmap(nullptr, cq_size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, IORING_OFF_CQ_RING));
+    sq_ = static_cast<char*>(
+        mmap(nullptr, sq_size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, IORING_OFF_SQ_RING));
+    cq_ = static_cast<char*>(
+        mmap(nullptr, cq_size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, IORING_OFF_CQ_RING));
     sqes_ = static_cast<io_uring_sqe*>(mmap(nullptr, params.sq_entries * sizeof(io_uring_sqe), PROT_READ | PROT_WRITE,
                                             MAP_SHARED | MAP_POPULATE, fd_, IORING_OFF_SQES));
     if (sq_ == MAP_FAILED || cq_ == MAP_FAILED || sqes_ == MAP_FAILED) throw std::runtime_error("io_uring mmap failed");
@@ -130,7 +132,10 @@ int main(int argc, char** argv) {
     std::function<void()> flush;
   };
   std::vector<Method> methods = {
-      {"sequential", [&] { for (int fd : fds) fdatasync(fd); }},
+      {"sequential",
+       [&] {
+         for (int fd : fds) fdatasync(fd);
+       }},
       {"threads", [&] { pool.flush_all(pointers); }},
       {"io_uring", [&] { ring.sync_all(fds); }},
       {"syncfs", [&] { syncfs(fds.front()); }},
@@ -150,7 +155,8 @@ int main(int argc, char** argv) {
       micros[m].push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
   }
-  std::printf("%d files, a 512-byte block appended to each before every flush, %d rounds (microseconds)\n", kFiles, rounds);
+  std::printf("%d files, a 512-byte block appended to each before every flush, %d rounds (microseconds)\n", kFiles,
+              rounds);
   std::printf("| %-10s | %8s | %8s | %8s | %8s |\n", "method", "mean", "median", "90%", "99%");
   std::printf("|------------|----------|----------|----------|----------|\n");
   for (std::size_t m = 0; m < methods.size(); ++m) report(methods[m].name, micros[m]);

@@ -22,9 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kEndOfFile = 33;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void require(qvx::Runtime& runtime, const char* what) {
   if (runtime.error_code != 0) {

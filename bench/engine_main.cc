@@ -55,7 +55,8 @@ SideResult run_side(Timings (*side)(const kelvano::bench::Workload&, const kelva
   SideResult result;
   std::string received;
   char chunk[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
+    received.append(chunk, static_cast<std::size_t>(n));
   close(pipe_ends[0]);
   int status = 0;
   rusage usage{};
@@ -80,8 +81,8 @@ std::string fresh_directory(const std::string& parent, const char* name) {
 void print_row(const char* name, std::size_t count, double engine, double sqlite) {
   double per_engine = engine * 1e6 / static_cast<double>(count);
   double per_sqlite = sqlite * 1e6 / static_cast<double>(count);
-  std::printf("| %-36s | %8zu | %9.3f s %9.1f us | %9.3f s %9.1f us | %6.2f |\n", name, count, engine, per_engine, sqlite,
-              per_sqlite, engine / sqlite);
+  std::printf("| %-36s | %8zu | %9.3f s %9.1f us | %9.3f s %9.1f us | %6.2f |\n", name, count, engine, per_engine,
+              sqlite, per_sqlite, engine / sqlite);
 }
 
 }  // namespace
@@ -151,11 +152,12 @@ int main(int argc, char** argv) {
       {"DELETE", workload.delete_records.size()},
       {"BUILD of 5 keys / CREATE INDEX x 5", 1},
   };
-  std::printf("| %-36s | %8s | %-23s | %-23s | %6s |\n", "operation", "count", "engine: total, each", "SQLite: total, each",
-              "ratio");
+  std::printf("| %-36s | %8s | %-23s | %-23s | %6s |\n", "operation", "count", "engine: total, each",
+              "SQLite: total, each", "ratio");
   std::printf("|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(10, '-').c_str(),
               std::string(25, '-').c_str(), std::string(25, '-').c_str(), std::string(8, '-').c_str());
-  for (std::size_t r = 0; r < kOperationCount; ++r) print_row(rows[r].name, rows[r].count, engine.timings[r], sqlite.timings[r]);
+  for (std::size_t r = 0; r < kOperationCount; ++r)
+    print_row(rows[r].name, rows[r].count, engine.timings[r], sqlite.timings[r]);
   std::printf("| %-36s | %8s | %17ld KiB     | %17ld KiB     | %6.2f |\n", "peak memory", "", engine.peak_kib,
               sqlite.peak_kib, static_cast<double>(engine.peak_kib) / static_cast<double>(sqlite.peak_kib));
   std::printf("(ratio: engine / SQLite; below 1 the engine is faster)\n");

@@ -23,9 +23,7 @@ constexpr const char* kIndexes[] = {
     "CREATE INDEX by_ser_by ON radio(ser_by COLLATE NOCASE)",
 };
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 class Database {
  public:
@@ -33,8 +31,9 @@ class Database {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("open");
     exec("PRAGMA journal_mode=WAL");
     exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-    exec("CREATE TABLE IF NOT EXISTS radio(id INTEGER PRIMARY KEY, make TEXT, model TEXT, ser_num TEXT, "
-         "purchase TEXT, dept_num TEXT, price REAL, chan INTEGER, assigned TEXT, status TEXT, ser_by TEXT)");
+    exec(
+        "CREATE TABLE IF NOT EXISTS radio(id INTEGER PRIMARY KEY, make TEXT, model TEXT, ser_num TEXT, "
+        "purchase TEXT, dept_num TEXT, price REAL, chan INTEGER, assigned TEXT, status TEXT, ser_by TEXT)");
     for (const char* index : kIndexes) exec(index);
   }
   ~Database() { sqlite3_close(db_); }
@@ -121,7 +120,8 @@ Timings run_sqlite(const Workload& workload, const Places& places) {
   t[kGetByKey] = seconds_since(start);
   sqlite3_finalize(get);
 
-  sqlite3_stmt* page = db.prepare("SELECT * FROM radio WHERE make >= ? COLLATE NOCASE ORDER BY make COLLATE NOCASE, id LIMIT 15");
+  sqlite3_stmt* page =
+      db.prepare("SELECT * FROM radio WHERE make >= ? COLLATE NOCASE ORDER BY make COLLATE NOCASE, id LIMIT 15");
   start = Clock::now();
   for (const std::string& make : workload.seek_makes) {
     bind_text(page, 1, make);

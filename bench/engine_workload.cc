@@ -6,10 +6,10 @@ namespace kelvano::bench {
 
 namespace {
 
-constexpr const char* kMakes[] = {"Arvane", "Belcom", "Cordell", "Daxtra", "Elmont", "Halvor", "Marlin", "Tessaly",
-                                  "Quillan", "Rovena", "Sorrel", "Vantor"};
-constexpr const char* kAssignments[] = {"Patrol", "Fire", "Rescue", "Public Wks", "Parks", "Water", "Transit", "Admin",
-                                     "Streets", "Schools", "Harbor", "Airport"};
+constexpr const char* kMakes[] = {"Arvane", "Belcom",  "Cordell", "Daxtra", "Elmont", "Halvor",
+                                  "Marlin", "Tessaly", "Quillan", "Rovena", "Sorrel", "Vantor"};
+constexpr const char* kAssignments[] = {"Patrol",  "Fire",  "Rescue",  "Public Wks", "Parks",  "Water",
+                                        "Transit", "Admin", "Streets", "Schools",    "Harbor", "Airport"};
 constexpr const char* kShops[] = {"Valley Comm", "Radio Depot", "Northside", "City Shop", "Tri-County", "Signal Svc"};
 constexpr const char* kStatuses[] = {"In", "In", "In", "Out", "Down"};
 

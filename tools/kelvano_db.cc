@@ -109,7 +109,10 @@ int run_file_command(DataSession& session, Arguments& args, std::istream& in, st
     bool missing = false;
     std::optional<std::string> value = args.take_option("--format", missing);
     if (missing) return usage_error(err, "--format needs csv or json");
-    if (value) format = *value == "csv" ? std::optional(ExportFormat::kCsv) : *value == "json" ? std::optional(ExportFormat::kJson) : std::nullopt;
+    if (value)
+      format = *value == "csv"    ? std::optional(ExportFormat::kCsv)
+               : *value == "json" ? std::optional(ExportFormat::kJson)
+                                  : std::nullopt;
     if (!format) return usage_error(err, "--format: \"" + *value + "\" is neither csv nor json");
   }
   std::size_t wanted = command == "import" ? 3 : 2;
@@ -131,7 +134,8 @@ int run_file_command(DataSession& session, Arguments& args, std::istream& in, st
 
 int run_command(DataSession& session, Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string& command = args[0];
-  if (command == "dump" || command == "export" || command == "import") return run_file_command(session, args, in, out, err);
+  if (command == "dump" || command == "export" || command == "import")
+    return run_file_command(session, args, in, out, err);
   if (command == "sample") return run_sample(session, args, out, err);
   if (args.size() > 1) return usage_error(err, command + ": unexpected argument \"" + args[1] + "\"");
   if (command == "create") return command_create(session, out, err);

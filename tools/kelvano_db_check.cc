@@ -36,11 +36,14 @@ using std::to_string;
 // The most lines of one kind of disagreement reported before they are summed up.
 constexpr std::size_t kMostListed = 10;
 
-std::string stem_of(const FileLayout& layout) { return std::string(layout.file_name.substr(0, layout.file_name.find('.'))); }
+std::string stem_of(const FileLayout& layout) {
+  return std::string(layout.file_name.substr(0, layout.file_name.find('.')));
+}
 
 class SetCheck {
  public:
-  SetCheck(DataSession& session, DataFile file) : session_(session), layout_(layout_of(file)), stem_(stem_of(layout_)) {}
+  SetCheck(DataSession& session, DataFile file)
+      : session_(session), layout_(layout_of(file)), stem_(stem_of(layout_)) {}
   std::vector<std::string> run();
 
  private:
@@ -98,7 +101,8 @@ void SetCheck::check_header() {
   const files::DataFileHeader& h = raw_.header;
   files::FileControlBlock declared = declared_control_block(layout_);
   auto expect = [&](const char* what, std::uint64_t found, std::uint64_t wanted) {
-    if (found != wanted) fault(data_name_, std::string(what) + " is " + to_string(found) + ", the declaration says " + to_string(wanted));
+    if (found != wanted)
+      fault(data_name_, std::string(what) + " is " + to_string(found) + ", the declaration says " + to_string(wanted));
   };
   std::uint16_t stored = h.attributes & ~(files::ATTR_CREATE | files::ATTR_LOG_PENDING);
   expect("attribute word (without create and transaction bits)", stored,
@@ -106,7 +110,8 @@ void SetCheck::check_header() {
   if ((h.attributes & files::ATTR_LOG_PENDING) != 0) {
     fault(data_name_, "an unfinished transaction is marked in the header (the next OPEN recovers it)");
   }
-  if (h.lock_word != 0) fault(data_name_, "header lock word is " + to_string(h.lock_word) + " (locked by another program)");
+  if (h.lock_word != 0)
+    fault(data_name_, "header lock word is " + to_string(h.lock_word) + " (locked by another program)");
   expect("number of keys", h.keys, declared.keys);
   expect("number of fields", h.fields, declared.fields);
   expect("number of pictures", h.pictures, declared.pictures);
@@ -114,18 +119,23 @@ void SetCheck::check_header() {
   expect("record length", h.record_length, declared.record_length);
   expect("offset of slot 1", h.slot1_offset, declared.slot1_offset);
   expect("memo length", h.memo_length, declared.memo_length);
-  if (padded_text(h.record_name) != padded_text(declared.record_name)) fault(data_name_, "record name is \"" + padded_text(h.record_name) + "\"");
-  if (padded_text(h.memo_name) != padded_text(declared.memo_name)) fault(data_name_, "memo name is \"" + padded_text(h.memo_name) + "\"");
-  if (padded_text(h.file_prefix) != padded_text(declared.file_prefix)) fault(data_name_, "file prefix is \"" + padded_text(h.file_prefix) + "\"");
+  if (padded_text(h.record_name) != padded_text(declared.record_name))
+    fault(data_name_, "record name is \"" + padded_text(h.record_name) + "\"");
+  if (padded_text(h.memo_name) != padded_text(declared.memo_name))
+    fault(data_name_, "memo name is \"" + padded_text(h.memo_name) + "\"");
+  if (padded_text(h.file_prefix) != padded_text(declared.file_prefix))
+    fault(data_name_, "file prefix is \"" + padded_text(h.file_prefix) + "\"");
   std::vector<std::uint8_t> area = declared_descriptor_area(layout_);
   std::size_t end = std::min<std::size_t>(raw_.size, files::kDataFileHeaderSize + area.size());
   auto on_disk = raw_.bytes.begin() + files::kDataFileHeaderSize;
-  auto differs = std::mismatch(area.begin(), area.begin() + static_cast<std::ptrdiff_t>(end - files::kDataFileHeaderSize), on_disk);
+  auto differs = std::mismatch(area.begin(),
+                               area.begin() + static_cast<std::ptrdiff_t>(end - files::kDataFileHeaderSize), on_disk);
   if (end < files::kDataFileHeaderSize + area.size()) {
     fault(data_name_, "descriptor area cut short at offset " + to_string(end));
   } else if (differs.first != area.end()) {
-    fault(data_name_, "descriptor area differs from the declaration at offset " +
-                          to_string(files::kDataFileHeaderSize + static_cast<std::size_t>(differs.first - area.begin())));
+    fault(data_name_,
+          "descriptor area differs from the declaration at offset " +
+              to_string(files::kDataFileHeaderSize + static_cast<std::size_t>(differs.first - area.begin())));
   }
   if (h.record_length != declared.record_length || h.slot1_offset != declared.slot1_offset) raw_.whole_slots = 0;
 }
@@ -150,14 +160,18 @@ void SetCheck::check_slots() {
       live_.push_back(n);
     }
     std::uint8_t known = files::REC_NEW | files::REC_REVISED | files::REC_DELETED | files::REC_HELD;
-    if ((status & ~known) != 0 && odd++ < kMostListed) fault(data_name_, "slot " + to_string(n) + " has status " + status_words(status));
+    if ((status & ~known) != 0 && odd++ < kMostListed)
+      fault(data_name_, "slot " + to_string(n) + " has status " + status_words(status));
   }
   if (raw_.whole_slots < h.slots) return;
-  if (deleted != h.deleted) fault(data_name_, "header counts " + to_string(h.deleted) + " deleted slots, the file has " + to_string(deleted));
+  if (deleted != h.deleted)
+    fault(data_name_, "header counts " + to_string(h.deleted) + " deleted slots, the file has " + to_string(deleted));
   std::uint32_t highest = live_.empty() ? 0 : live_.back();
   std::uint32_t lowest = live_.empty() ? 0 : live_.front();
-  if (h.highest != highest) fault(data_name_, "highest live record is " + to_string(h.highest) + ", should be " + to_string(highest));
-  if (h.lowest != lowest) fault(data_name_, "lowest live record is " + to_string(h.lowest) + ", should be " + to_string(lowest));
+  if (h.highest != highest)
+    fault(data_name_, "highest live record is " + to_string(h.highest) + ", should be " + to_string(highest));
+  if (h.lowest != lowest)
+    fault(data_name_, "lowest live record is " + to_string(h.lowest) + ", should be " + to_string(lowest));
 }
 
 void SetCheck::check_free_chain() {
@@ -167,7 +181,8 @@ void SetCheck::check_free_chain() {
   std::string where = "free-record chain";
   while (n != 0) {
     if (n > raw_.whole_slots) {
-      fault(data_name_, where + " leads to slot " + to_string(n) + ", beyond the last slot " + to_string(raw_.whole_slots));
+      fault(data_name_,
+            where + " leads to slot " + to_string(n) + ", beyond the last slot " + to_string(raw_.whole_slots));
       break;
     }
     if (!on_chain.insert(n).second) {
@@ -199,8 +214,8 @@ void SetCheck::check_key(std::size_t k) {
   }
   qvx::Runtime& runtime = session_.runtime();
   qvx::platform::DosFile opened;
-  qvx::platform::DosStatus status = qvx::platform::DosFile::open(path, qvx::platform::AccessMode::kRead,
-                                                                 qvx::platform::ShareMode::kDenyNone, opened);
+  qvx::platform::DosStatus status =
+      qvx::platform::DosFile::open(path, qvx::platform::AccessMode::kRead, qvx::platform::ShareMode::kDenyNone, opened);
   if (!status) {
     fault(name, "cannot be read (DOS error " + to_string(status.error) + ")");
     return;
@@ -211,8 +226,8 @@ void SetCheck::check_key(std::size_t k) {
   const FieldLayout& field = layout_.fields[key_layout.field];
   key.definition.flags = key_layout.flags;
   files::FieldType type = field.kind == FieldKind::kDecimal ? files::FieldType::kDecimal
-                          : field.kind == FieldKind::kDate ? files::FieldType::kPictureString
-                                                           : files::FieldType::kString;
+                          : field.kind == FieldKind::kDate  ? files::FieldType::kPictureString
+                                                            : files::FieldType::kString;
   key.definition.components.push_back({type, field.offset, field.length});
   key.declared_flags = key_layout.flags;
   key.handle = engine.registry.enter(path, opened, -1);
@@ -233,7 +248,8 @@ void SetCheck::check_key(std::size_t k) {
       return;
     }
     if (key.file_flags != key_layout.flags) {
-      fault(name, "key flags are " + to_string(key.file_flags) + ", the declaration says " + to_string(key_layout.flags));
+      fault(name,
+            "key flags are " + to_string(key.file_flags) + ", the declaration says " + to_string(key_layout.flags));
     }
     std::vector<std::string> problems = files::check_key_tree(runtime, key);
     for (const std::string& problem : problems) fault(name, problem);
@@ -281,11 +297,13 @@ void SetCheck::check_key_entries(files::KeyControlBlock& key, const std::string&
     }
     if (unique) {
       auto [at, added] = unique_values.emplace(value, r);
-      if (!added) list("records " + to_string(at->second) + " and " + to_string(r) + " share a value of this unique key");
+      if (!added)
+        list("records " + to_string(at->second) + " and " + to_string(r) + " share a value of this unique key");
     }
   }
   for (const auto& [r, ignored] : entries) {
-    if (live.count(r) == 0) list("entry for record " + to_string(r) + ", which is " + (r > raw_.whole_slots ? "beyond the file" : "deleted"));
+    if (live.count(r) == 0)
+      list("entry for record " + to_string(r) + ", which is " + (r > raw_.whole_slots ? "beyond the file" : "deleted"));
   }
   if (listed > kMostListed) fault(name, to_string(listed - kMostListed) + " more disagreements with the records");
 }
@@ -314,7 +332,8 @@ void SetCheck::check_memo() {
     std::uint32_t b = first;
     while (b != 0) {
       if (b > blocks) {
-        if (listed++ < kMostListed) fault(name, who + " leads to block " + to_string(b) + ", beyond the last block " + to_string(blocks));
+        if (listed++ < kMostListed)
+          fault(name, who + " leads to block " + to_string(b) + ", beyond the last block " + to_string(blocks));
         return;
       }
       auto [at, added] = owner.emplace(b, who);

@@ -16,9 +16,9 @@ namespace kelvano::db {
 // Exit codes of the tool.
 enum ExitCode : int {
   kExitOk = 0,
-  kExitFaults = 1,    // check found faults; rows or statements were rejected
-  kExitUsage = 2,     // the command line is wrong
-  kExitFailure = 3,   // a file cannot be opened or a statement failed beyond a rejection
+  kExitFaults = 1,   // check found faults; rows or statements were rejected
+  kExitUsage = 2,    // the command line is wrong
+  kExitFailure = 3,  // a file cannot be opened or a statement failed beyond a rejection
 };
 
 struct ImportOptions {

@@ -68,7 +68,8 @@ int command_dump(DataSession& session, DataFile file, std::ostream& out, std::os
     bool deleted = (prefix.status & files::REC_DELETED) != 0;
     out << (deleted ? " next-free " : layout.memo_length != 0 ? " memo " : " link ") << prefix.link;
     if (!deleted && layout_known) {
-      for (const FieldLayout& field : layout.fields) out << " " << column_name(field) << "=" << field_text(field, raw.data(n));
+      for (const FieldLayout& field : layout.fields)
+        out << " " << column_name(field) << "=" << field_text(field, raw.data(n));
     }
     out << "\n";
   }

@@ -32,14 +32,16 @@ int command_export(DataSession& session, DataFile file, ExportFormat format, std
   std::size_t rows = 0;
   int code = for_each_record(session, file, [&](std::uint32_t) {
     if (format == ExportFormat::kCsv) {
-      for (std::size_t c = 0; c < columns.size(); ++c) out << (c ? "," : "") << csv_field(column_text(session, file, columns[c]));
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        out << (c ? "," : "") << csv_field(column_text(session, file, columns[c]));
       out << "\n";
     } else {
       out << (rows ? ",\n " : "\n ") << "{";
       for (std::size_t c = 0; c < columns.size(); ++c) {
         const FieldLayout* field = layout_of(file).find_field(columns[c]);
         std::string text = column_text(session, file, columns[c]);
-        out << (c ? ", " : "") << json_string(columns[c]) << ": " << (field && is_number(*field) ? text : json_string(text));
+        out << (c ? ", " : "") << json_string(columns[c]) << ": "
+            << (field && is_number(*field) ? text : json_string(text));
       }
       out << "}";
     }
@@ -47,7 +49,8 @@ int command_export(DataSession& session, DataFile file, ExportFormat format, std
   });
   if (format == ExportFormat::kJson) out << (rows ? "\n]\n" : "]\n");
   if (code != 0) {
-    err << "kelvano-db: " << layout_of(file).file_name << ": reading stopped after " << rows << " records: " << error_text(code) << "\n";
+    err << "kelvano-db: " << layout_of(file).file_name << ": reading stopped after " << rows
+        << " records: " << error_text(code) << "\n";
     return kExitFailure;
   }
   return kExitOk;

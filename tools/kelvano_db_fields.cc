@@ -102,7 +102,8 @@ std::string field_text(const FieldLayout& field, std::span<const std::uint8_t> r
   return trimmed(std::string_view(reinterpret_cast<const char*>(at), field.length));
 }
 
-std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value, std::span<std::uint8_t> record) {
+std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value,
+                                       std::span<std::uint8_t> record) {
   EntryRule rule = entry_rule(field);
   std::string text = trimmed(value);
   if (text.empty() && rule.required) return "is required";
@@ -126,8 +127,8 @@ std::optional<std::string> shape_field(const FieldLayout& field, std::string_vie
     return std::nullopt;
   }
   if (!rule.choices.empty() && !text.empty()) {
-    auto choice = std::find_if(rule.choices.begin(), rule.choices.end(),
-                               [&](std::string_view c) { return same_text(c, text); });
+    auto choice =
+        std::find_if(rule.choices.begin(), rule.choices.end(), [&](std::string_view c) { return same_text(c, text); });
     if (choice == rule.choices.end()) return "must be one of " + choice_list(rule.choices);
     text = std::string(*choice);
   }

@@ -37,7 +37,8 @@ inline bool is_number(const FieldLayout& field) { return field.kind == FieldKind
 // Shapes `value` as the form would and stores it in the record buffer; returns why it cannot be
 // stored instead (the buffer is then unchanged). A blank value is stored blank (zero for an amount)
 // unless the field is required; a menu field takes only its choices, in any case.
-std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value, std::span<std::uint8_t> record);
+std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value,
+                                       std::span<std::uint8_t> record);
 
 // The memo text laid out as the repair form's word-wrapping text field lays it (lines of `width`
 // characters, words never split unless longer than a line); nothing when it does not fit.

@@ -18,8 +18,8 @@ std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path
     return std::nullopt;
   }
   qvx::platform::DosFile file;
-  qvx::platform::DosStatus status = qvx::platform::DosFile::open(path, qvx::platform::AccessMode::kRead,
-                                                                 qvx::platform::ShareMode::kDenyNone, file);
+  qvx::platform::DosStatus status =
+      qvx::platform::DosFile::open(path, qvx::platform::AccessMode::kRead, qvx::platform::ShareMode::kDenyNone, file);
   std::uint64_t size = 0;
   if (status) status = file.size(size);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -58,8 +58,8 @@ RawDataFile read_raw_data_file(const std::string& path) {
   const files::DataFileHeader& h = raw.header;
   if (h.record_length > files::kRecordPrefixSize && h.slot1_offset >= files::kDataFileHeaderSize &&
       h.slot1_offset <= raw.size) {
-    raw.whole_slots = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>((raw.size - h.slot1_offset) / h.record_length, h.slots));
+    raw.whole_slots =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>((raw.size - h.slot1_offset) / h.record_length, h.slots));
   }
   return raw;
 }

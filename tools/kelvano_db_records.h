@@ -26,7 +26,8 @@ bool is_column(DataFile file, std::string_view name);
 
 // Shapes `value` into the field (or memo) `name` of the record buffer; returns why it cannot be
 // stored. The reason begins with the column name ("STATUS must be one of In, Out, Down").
-std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name, std::string_view value);
+std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name,
+                                       std::string_view value);
 
 // The value of column `name` of the record buffer as text. REQUIRES: is_column(file, name).
 std::string column_text(DataSession& session, DataFile file, std::string_view name);

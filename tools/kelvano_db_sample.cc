@@ -15,14 +15,20 @@ constexpr int kCreatesDuplicateKey = 40;
 
 constexpr const char* kMakes[] = {"Arvane", "Belcom", "Cordell", "Daxtra", "Elmont", "Halvor", "Marlin", "Tessaly"};
 constexpr const char* kModelStems[] = {"HT", "MX", "PR", "VX", "SP", "MT"};
-constexpr const char* kAssigned[] = {"Patrol", "Fire", "Rescue", "Public Wks", "Parks", "Water", "Transit", "Admin",
-                                     "Streets", "Schools"};
+constexpr const char* kAssigned[] = {"Patrol", "Fire",    "Rescue", "Public Wks", "Parks",
+                                     "Water",  "Transit", "Admin",  "Streets",    "Schools"};
 constexpr const char* kShops[] = {"Valley Comm", "Radio Depot", "Northside", "City Shop", "Tri-County", "Signal Svc"};
 constexpr const char* kStatuses[] = {"In", "In", "In", "Out", "Down"};
-constexpr const char* kProblems[] = {
-    "will not transmit", "no receive on channel 2", "battery will not hold charge", "cracked case, antenna broken",
-    "speaker distorted at high volume", "squelch stays open", "dropped in water, no power", "display shows no digits",
-    "push to talk button sticks", "low transmit power, range poor"};
+constexpr const char* kProblems[] = {"will not transmit",
+                                     "no receive on channel 2",
+                                     "battery will not hold charge",
+                                     "cracked case, antenna broken",
+                                     "speaker distorted at high volume",
+                                     "squelch stays open",
+                                     "dropped in water, no power",
+                                     "display shows no digits",
+                                     "push to talk button sticks",
+                                     "low transmit power, range poor"};
 
 // A small generator whose sequence is the same on every machine for a seed.
 class SampleRandom {
@@ -94,7 +100,8 @@ int command_sample(DataSession& session, const SampleOptions& options, std::ostr
               {{"MAKE", random.pick(kMakes)},
                {"MODEL", model},
                {"SER_NUM", radio.serial},
-               {"PURCHASE", date_text(1 + static_cast<int>(random.below(12)), 1 + static_cast<int>(random.below(28)), radio.year)},
+               {"PURCHASE",
+                date_text(1 + static_cast<int>(random.below(12)), 1 + static_cast<int>(random.below(28)), radio.year)},
                {"DEPT_NUM", radio.department},
                {"PRICE", amount_text(25000 + random.below(150000))},
                {"CHAN", std::to_string(1 + random.below(16))},

@@ -11,9 +11,9 @@
 #include "core/little_endian.h"
 #include "files/close_file.h"
 #include "files/create_file.h"
-#include "files/open_file.h"
 #include "files/key_build.h"
 #include "files/key_file.h"
+#include "files/open_file.h"
 
 namespace kelvano::db {
 

@@ -103,7 +103,8 @@ TEST_F(KelvanoFilesTest, RecordsFollowEachOtherAsTheFileDeclarationLaysThemOut) 
       kinds.push_back(declarations.bytes[offset]);
       offset = qvx::next_record_offset(declarations, offset);
     }
-    std::vector<std::uint8_t> expected = {qvx::DK_FILE, qvx::DK_KEY, qvx::DK_KEY, qvx::DK_KEY, qvx::DK_KEY, qvx::DK_KEY};
+    std::vector<std::uint8_t> expected = {qvx::DK_FILE, qvx::DK_KEY, qvx::DK_KEY,
+                                          qvx::DK_KEY,  qvx::DK_KEY, qvx::DK_KEY};
     if (refs.memo != qvx::kNoVariable) expected.push_back(qvx::DK_MEMO);
     expected.push_back(qvx::DK_RECORD);
     EXPECT_EQ(kinds, expected);
@@ -122,8 +123,9 @@ TEST_F(KelvanoFilesTest, RecordsFollowEachOtherAsTheFileDeclarationLaysThemOut) 
     EXPECT_EQ(qvx::read_u16(block), e.attributes);
     EXPECT_EQ(qvx::read_u32(block + 2), e.template_length);
     EXPECT_EQ(qvx::read_u32(block + 6), 85 + e.template_length + 1);
-    EXPECT_EQ(std::vector<std::uint8_t>(block + kControlBlockFixedSize, block + kControlBlockFixedSize + e.template_length),
-              t.descriptor_template);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(block + kControlBlockFixedSize, block + kControlBlockFixedSize + e.template_length),
+        t.descriptor_template);
 
     for (std::size_t k = 0; k < 5; ++k) {
       files::KeyDeclaration key(record(refs.keys[k]));
@@ -135,7 +137,7 @@ TEST_F(KelvanoFilesTest, RecordsFollowEachOtherAsTheFileDeclarationLaysThemOut) 
     for (std::size_t f = 0; f < refs.layout->fields.size(); ++f) {
       const FieldLayout& field = refs.layout->fields[f];
       const std::uint8_t* r = record(refs.fields[f]);
-      std::uint8_t kind = field.kind == FieldKind::kText ? qvx::DK_STRING
+      std::uint8_t kind = field.kind == FieldKind::kText   ? qvx::DK_STRING
                           : field.kind == FieldKind::kDate ? qvx::DK_PICTURE_STRING
                                                            : qvx::DK_DECIMAL;
       EXPECT_EQ(r[0], kind) << field.name;

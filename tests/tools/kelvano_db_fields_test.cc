@@ -26,15 +26,32 @@ struct Shaped {
 
 TEST(KelvanoDbFields, ValuesAreShapedOrRefusedAsTheFormsDo) {
   const Shaped cases[] = {
-      {"SER_NUM", "ab12", "AB12"},         {"DEPT_NUM", " d-7 ", "D-7"},      {"MODEL", "mx 12", "mx 12"},
-      {"STATUS", "DOWN", "Down"},          {"STATUS", "in", "In"},            {"STATUS", "Broken", nullptr},
-      {"STATUS", "", ""},                  {"PURCHASE", "2/5/04", "2/05/04"}, {"PURCHASE", "12/31/99", "12/31/99"},
-      {"PURCHASE", "2/30/04", nullptr},    {"PURCHASE", "13/1/04", nullptr},  {"PURCHASE", "soon", nullptr},
-      {"PURCHASE", "", ""},                {"PRICE", "9999.99", "9999.99"},   {"PRICE", "10000", nullptr},
-      {"PRICE", "1.234", nullptr},         {"PRICE", "1.230", "1.23"},        {"PRICE", "-1", nullptr},
-      {"PRICE", "", "0.00"},               {"PRICE", ".5", "0.50"},           {"CHAN", "999", "999"},
-      {"CHAN", "1000", nullptr},           {"CHAN", "2.5", nullptr},          {"MAKE", "", nullptr},
-      {"MAKE", "ABCDEFGHIJK", nullptr},    {"MAKE", "ABCDEFGHIJ", "ABCDEFGHIJ"},
+      {"SER_NUM", "ab12", "AB12"},
+      {"DEPT_NUM", " d-7 ", "D-7"},
+      {"MODEL", "mx 12", "mx 12"},
+      {"STATUS", "DOWN", "Down"},
+      {"STATUS", "in", "In"},
+      {"STATUS", "Broken", nullptr},
+      {"STATUS", "", ""},
+      {"PURCHASE", "2/5/04", "2/05/04"},
+      {"PURCHASE", "12/31/99", "12/31/99"},
+      {"PURCHASE", "2/30/04", nullptr},
+      {"PURCHASE", "13/1/04", nullptr},
+      {"PURCHASE", "soon", nullptr},
+      {"PURCHASE", "", ""},
+      {"PRICE", "9999.99", "9999.99"},
+      {"PRICE", "10000", nullptr},
+      {"PRICE", "1.234", nullptr},
+      {"PRICE", "1.230", "1.23"},
+      {"PRICE", "-1", nullptr},
+      {"PRICE", "", "0.00"},
+      {"PRICE", ".5", "0.50"},
+      {"CHAN", "999", "999"},
+      {"CHAN", "1000", nullptr},
+      {"CHAN", "2.5", nullptr},
+      {"MAKE", "", nullptr},
+      {"MAKE", "ABCDEFGHIJK", nullptr},
+      {"MAKE", "ABCDEFGHIJ", "ABCDEFGHIJ"},
   };
   for (const Shaped& c : cases) {
     std::vector<std::uint8_t> record = blank_radio();
@@ -70,7 +87,8 @@ TEST(KelvanoDbFields, TheMemoIsLaidOutInTheFormsLines) {
   laid = wrap_memo(std::string(30, 'x'), 75, 25);
   ASSERT_TRUE(laid);
   EXPECT_EQ(laid->substr(0, 30), std::string(25, 'x') + "xxxxx");
-  EXPECT_FALSE(wrap_memo(std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(20, 'c') + " dddddd", 75, 25));
+  EXPECT_FALSE(
+      wrap_memo(std::string(20, 'a') + " " + std::string(20, 'b') + " " + std::string(20, 'c') + " dddddd", 75, 25));
   EXPECT_TRUE(wrap_memo(std::string(75, 'z'), 75, 25));
   EXPECT_FALSE(wrap_memo(std::string(76, 'z'), 75, 25));
 }

@@ -82,7 +82,8 @@ class ToolDirectory {
     return files;
   }
   void make_sample(int radios = 12, int repairs = 20) {
-    ToolRun sample = run({"sample", "--radios", std::to_string(radios), "--repairs", std::to_string(repairs), "--seed", "7"});
+    ToolRun sample =
+        run({"sample", "--radios", std::to_string(radios), "--repairs", std::to_string(repairs), "--seed", "7"});
     ASSERT_EQ(sample.code, 0) << sample.err;
   }
   // Check's fault lines; EXPECTs exit 1.
@@ -105,7 +106,8 @@ TEST_F(KelvanoDbTest, CreateMakesBothFileSetsWithTheirSizes) {
   EXPECT_EQ(fs::file_size(path("RADIO.DAT")), 485u);
   EXPECT_EQ(fs::file_size(path("REPAIRS.DAT")), 458u);
   EXPECT_EQ(fs::file_size(path("REPAIRS.MEM")), 6u);
-  for (const char* key : {"RADIO.K01", "RADIO.K05", "REPAIRS.K01", "REPAIRS.K05"}) EXPECT_EQ(fs::file_size(path(key)), 1024u);
+  for (const char* key : {"RADIO.K01", "RADIO.K05", "REPAIRS.K01", "REPAIRS.K05"})
+    EXPECT_EQ(fs::file_size(path(key)), 1024u);
   EXPECT_EQ(run({"create"}).out, "RADIO.DAT: present\nREPAIRS.DAT: present\n");
   ToolRun check = run({"check"});
   EXPECT_EQ(check.code, 0);
@@ -114,8 +116,15 @@ TEST_F(KelvanoDbTest, CreateMakesBothFileSetsWithTheirSizes) {
 
 TEST_F(KelvanoDbTest, CommandLineMistakesAreUsageErrors) {
   const std::vector<std::vector<std::string>> wrong = {
-      {"frobnicate"}, {"dump"}, {"dump", "radios"}, {"export", "radio", "--format", "xml"}, {"export", "radio", "--format"},
-      {"import", "radio"}, {"sample", "--radios", "ten"}, {"check", "extra"}, {"sample", "--radios"},
+      {"frobnicate"},
+      {"dump"},
+      {"dump", "radios"},
+      {"export", "radio", "--format", "xml"},
+      {"export", "radio", "--format"},
+      {"import", "radio"},
+      {"sample", "--radios", "ten"},
+      {"check", "extra"},
+      {"sample", "--radios"},
   };
   for (const auto& args : wrong) {
     ToolRun result = run(args);
@@ -159,18 +168,21 @@ TEST_F(KelvanoDbTest, ImportThenExportGivesBackTheSameRows) {
   EXPECT_EQ(json.out.front(), '[');
   EXPECT_NE(json.out.find("\"COST\": "), std::string::npos);
   EXPECT_EQ(json.out.find("\"COST\": \""), std::string::npos);  // amounts are numbers
-  EXPECT_NE(json.out.find("\"DATE\": \""), std::string::npos);   // dates are text
+  EXPECT_NE(json.out.find("\"DATE\": \""), std::string::npos);  // dates are text
 }
 
 TEST_F(KelvanoDbTest, ImportShapesValuesAsTheFormsDo) {
   ToolRun imported = run({"import", "radio", "-"},
-                     "make,ser_num,dept_num,status,purchase,price,chan\n"
-                     "Gen Radio,ab-12,d7,out,2/5/04,12.5,16\n");
+                         "make,ser_num,dept_num,status,purchase,price,chan\n"
+                         "Gen Radio,ab-12,d7,out,2/5/04,12.5,16\n");
   ASSERT_EQ(imported.code, 0) << imported.err;
   EXPECT_EQ(imported.out, "import radio: 1 added, 0 rejected\n");
   ToolRun exported = run({"export", "radio"});
   EXPECT_NE(exported.out.find("Gen Radio,,AB-12,2/05/04,D7,12.50,16,,Out,"), std::string::npos) << exported.out;
-  ASSERT_EQ(run({"import", "repairs", "-"}, "DATE,CHECK_NUM,WARANTY,PROBLEM\n1/15/90,ck1,yes,the squelch stays open on every channel\n").code, 0);
+  ASSERT_EQ(run({"import", "repairs", "-"},
+                "DATE,CHECK_NUM,WARANTY,PROBLEM\n1/15/90,ck1,yes,the squelch stays open on every channel\n")
+                .code,
+            0);
   EXPECT_NE(run({"export", "repairs"}).out.find("1/15/90,,,,,0.00,Yes,,CK1,the squelch stays open on every channel"),
             std::string::npos);
 }
@@ -218,18 +230,18 @@ TEST_F(KelvanoDbTest, RejectedRowsAreReportedAndLeaveTheFilesAsTheyWere) {
 
 TEST_F(KelvanoDbTest, BatchAppliesEachLineAndSaysWhatHappened) {
   ToolRun batch = run({"batch"},
-                  "add radio MAKE=\"Gen Radio\" SER_NUM=q1 STATUS=In\n"
-                  "# a comment\n"
-                  "add radio MAKE=Other SER_NUM=Q1\n"
-                  "change radio SER_NUM=Q1 STATUS=Out CHAN=4\n"
-                  "change radio #1 ASSIGNED=Fire\n"
-                  "add repairs DATE=1/2/03 SER_NUM=q1 PROBLEM=\"no power\"\n"
-                  "change repairs #1 COST=12.30\n"
-                  "delete repairs #1\n"
-                  "delete repairs #1\n"
-                  "change radio #1 STATUS=Lost\n"
-                  "delete radio SER_NUM=none\n"
-                  "move radio #1\n");
+                      "add radio MAKE=\"Gen Radio\" SER_NUM=q1 STATUS=In\n"
+                      "# a comment\n"
+                      "add radio MAKE=Other SER_NUM=Q1\n"
+                      "change radio SER_NUM=Q1 STATUS=Out CHAN=4\n"
+                      "change radio #1 ASSIGNED=Fire\n"
+                      "add repairs DATE=1/2/03 SER_NUM=q1 PROBLEM=\"no power\"\n"
+                      "change repairs #1 COST=12.30\n"
+                      "delete repairs #1\n"
+                      "delete repairs #1\n"
+                      "change radio #1 STATUS=Lost\n"
+                      "delete radio SER_NUM=none\n"
+                      "move radio #1\n");
   EXPECT_EQ(batch.code, 1);
   EXPECT_EQ(batch.out,
             "1 ok 1\n"
@@ -245,7 +257,8 @@ TEST_F(KelvanoDbTest, BatchAppliesEachLineAndSaysWhatHappened) {
             "12 rejected unknown statement \"move\" (add, change or delete)\n");
   ToolRun exported = run({"export", "radio"});
   EXPECT_NE(exported.out.find("Gen Radio,,Q1,,,0.00,4,Fire,Out,"), std::string::npos) << exported.out;
-  EXPECT_EQ(run({"export", "repairs"}).out, "DATE,INVOICE,SER_BY,SER_NUM,DEPT_NUM,COST,WARANTY,PAID,CHECK_NUM,PROBLEM\n");
+  EXPECT_EQ(run({"export", "repairs"}).out,
+            "DATE,INVOICE,SER_BY,SER_NUM,DEPT_NUM,COST,WARANTY,PAID,CHECK_NUM,PROBLEM\n");
   EXPECT_EQ(run({"check"}).code, 0);
 }
 
@@ -275,7 +288,8 @@ TEST_F(KelvanoDbTest, RebuildMendsKeysThatDisagreeWithTheRecords) {
   make_sample();
   put_text("RADIO.DAT", kRadioSlot1 + 5, "ZZZZZZZZZZ");
   std::string found = faults();
-  EXPECT_NE(found.find("RADIO.K01: the entry of record 1 does not hold the record's value"), std::string::npos) << found;
+  EXPECT_NE(found.find("RADIO.K01: the entry of record 1 does not hold the record's value"), std::string::npos)
+      << found;
   ToolRun rebuild = run({"rebuild"});
   EXPECT_EQ(rebuild.code, 0) << rebuild.err;
   EXPECT_EQ(rebuild.out, "RADIO.DAT: keys rebuilt\nREPAIRS.DAT: keys rebuilt\n");
@@ -363,16 +377,12 @@ const Fault kFaults[] = {
      "RADIO.K02: key file header is damaged"},
     {"key entry", [](ToolDirectory& t) { t.put_text("REPAIRS.DAT", kRepairsSlot1 + 5 + 8, "ZZZ"); },
      "REPAIRS.K02: the entry of record 1 does not hold the record's value"},
-    {"key entry count", [](ToolDirectory& t) { t.put_u32("RADIO.K04", 4, 3); },
-     "RADIO.K04: header counts 3 entries"},
+    {"key entry count", [](ToolDirectory& t) { t.put_u32("RADIO.K04", 4, 3); }, "RADIO.K04: header counts 3 entries"},
     {"memo header", [](ToolDirectory& t) { t.put_text("REPAIRS.MEM", 0, "ZZ"); },
      "REPAIRS.MEM: memo file header is damaged"},
     {"memo chain", [](ToolDirectory& t) { t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 1, 500); },
      "REPAIRS.MEM: the memo of record 1 leads to block 500, beyond the last block 20"},
-    {"memo shared",
-     [](ToolDirectory& t) {
-       t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 93 + 1, 1);
-     },
+    {"memo shared", [](ToolDirectory& t) { t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 93 + 1, 1); },
      "REPAIRS.MEM: block 1 is in the memo of record 1 and in the memo of record 2"},
     {"memo free list", [](ToolDirectory& t) { t.put_u32("REPAIRS.MEM", 2, 3); },
      "REPAIRS.MEM: block 3 is in the free-block list and in the memo of record 3"},
