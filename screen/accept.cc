@@ -183,6 +183,8 @@ void op_select(Runtime& runtime, VariableRef ref) {
   const int high = std::max(target, screen->last_completed);
   for (int n = std::max(low + 1, 1); n < high && n <= screen->field_count(); ++n) screen->field(n).visited = false;
   if (target == screen->field_number) screen->complete = false;
+  // The selected field replaces the one a repeat group's wrap chose: its index stays.
+  screen->wrapped = false;
   screen->next_field = target;
 }
 

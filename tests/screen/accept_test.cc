@@ -266,6 +266,32 @@ TEST_F(AcceptTest, RepeatGroupWrapsToItsFirstFieldWithTheNextIndex) {
   EXPECT_EQ(keys.pending(), 0u);
 }
 
+TEST_F(AcceptTest, SelectAfterARepeatGroupWrappedKeepsTheIndex) {
+  // The procedure refuses the row just completed and selects its field again: the row is edited
+  // again at the same index instead of the next one.
+  const VariableRef pic = string_picture(3);
+  const VariableRef index = build.short_variable();
+  const VariableRef value = build.string_variable(3);
+  begin();
+  RepeatSpec spec;
+  spec.rows = 3;
+  spec.index_variable = index;
+  spec.first_field = 1;
+  spec.last_field = 1;
+  spec.item_count = 1;
+  const VariableRef group = form.repeat(item(5, 1), spec);
+  entry(5, 1, pic, value, 0, kNoVariable, group);
+  open();
+  keys.press(PcKey::kEnter);
+  op_accept(runtime);
+  const std::int32_t row = value_as_long(runtime, index);
+  op_select(runtime, build.long_constant(0));  // FIELD() itself
+  keys.press(PcKey::kEnter);
+  op_accept(runtime);
+  EXPECT_EQ(value_as_long(runtime, index), row);
+  EXPECT_EQ(field(), 1);
+}
+
 TEST_F(AcceptTest, TheFieldsNameIsTheHelpTopicAndTheScreensWithoutOne) {
   const VariableRef pic = string_picture(3);
   a = build.string_variable(3);
