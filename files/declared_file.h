@@ -56,6 +56,15 @@ struct DeclaredFile {
   VariableRef record_buffer = kNoVariable;
   std::string path;  // as built by the last OPEN or CREATE
   bool bound = false;
+  // What the header showed when this program last read or wrote it (a shared file is brought up to
+  // date when the header shows anything else).
+  struct SeenHeader {
+    std::uint32_t stamp = 0;
+    std::uint32_t slots = 0;
+    std::uint32_t deleted = 0;
+    std::uint32_t free_head = 0;
+    bool operator==(const SeenHeader&) const = default;
+  } seen;
 };
 
 // A statement argument resolved: the file it belongs to and, for a key or index, which one.

@@ -10,6 +10,7 @@
 #include "files/record_slot.h"
 #include "files/record_statements.h"
 #include "files/record_statements_support.h"
+#include "files/sharing.h"
 #include "files/tree_editor.h"
 
 namespace qvx::files {
@@ -55,7 +56,7 @@ std::int32_t end_flag(Runtime& runtime, VariableRef ref, PositionFlag flag, cons
   FileArgument argument = require_file_argument(runtime, ref, text);
   if (argument.key != nullptr) raise_fatal_error(runtime, text, kInvalidRecordDeclaration);
   FileControlBlock& file = argument.file->file;
-  if (file.open_state != 0 && is_shared(file)) apply_header(file, read_header(runtime, file));
+  if (file.open_state != 0) refresh_shared_file(runtime, *argument.file, false);
   bool result = file.open_state == 0 || live_records(file) == 0 || (file.status & flag) != 0;
   return pushed(runtime, result ? 1 : 0);
 }
@@ -101,6 +102,7 @@ void op_get(Runtime& runtime, VariableRef first, VariableRef second) {
     file.status &= ~std::uint32_t{POS_CURRENT | POS_HOLDING};
   }
   open_implicitly(runtime, declared, OPEN_FOR_GET, kGetText);
+  refresh_shared_file(runtime, declared, false);
   file.operation = OP_GET;
   if (live_records(file) == 0) {
     runtime.error_code = kRecordNotFound;

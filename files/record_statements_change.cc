@@ -10,6 +10,7 @@
 #include "files/record_slot.h"
 #include "files/record_statements.h"
 #include "files/record_statements_support.h"
+#include "files/sharing.h"
 
 namespace qvx::files {
 
@@ -68,6 +69,22 @@ class PositionKept {
   KeyPosition key_position_;
 };
 
+// A change of a shared file holds the header lock from the header's fresh reading to the end of
+// the statement.
+class SharedChange {
+ public:
+  SharedChange(Runtime& runtime, DeclaredFile& file) : runtime_(runtime), file_(file) {
+    refresh_shared_file(runtime, file, true);
+  }
+  ~SharedChange() { end_shared_change(runtime_, file_); }
+  SharedChange(const SharedChange&) = delete;
+  SharedChange& operator=(const SharedChange&) = delete;
+
+ private:
+  Runtime& runtime_;
+  DeclaredFile& file_;
+};
+
 // A record that PUT and DELETE may act on: current, live, and not held by another program.
 bool is_changeable(Runtime& runtime, FileControlBlock& file) {
   if ((file.status & POS_CURRENT) == 0 || file.current_record == 0 || file.current_record > file.slots) return false;
@@ -89,6 +106,7 @@ void op_add(Runtime& runtime, VariableRef ref) {
   FileControlBlock& file = declared.file;
   open_implicitly(runtime, declared, OPEN_IMPLICIT, kAddText);
   file.operation = OP_ADD;
+  SharedChange shared(runtime, declared);
   if (int code = open_key_files(runtime, declared, OPEN_IMPLICIT)) raise_fatal_error(runtime, "", code);
   for (auto& key : declared.keys) {
     if (!is_unique_key(*key)) continue;
@@ -128,7 +146,12 @@ void op_put(Runtime& runtime, VariableRef ref) {
   FileArgument argument = require_file_argument(runtime, ref, kPutText);
   DeclaredFile& declared = *argument.file;
   FileControlBlock& file = declared.file;
-  if (file.open_state == 0 || !is_changeable(runtime, file)) {
+  if (file.open_state == 0) {
+    runtime.error_code = kRecordNotAvailable;
+    return;
+  }
+  SharedChange shared(runtime, declared);
+  if (!is_changeable(runtime, file)) {
     runtime.error_code = kRecordNotAvailable;
     return;
   }
@@ -180,7 +203,12 @@ void op_delete(Runtime& runtime, VariableRef ref) {
   FileArgument argument = require_file_argument(runtime, ref, kDeleteText);
   DeclaredFile& declared = *argument.file;
   FileControlBlock& file = declared.file;
-  if (file.open_state == 0 || !is_changeable(runtime, file)) {
+  if (file.open_state == 0) {
+    runtime.error_code = kRecordNotAvailable;
+    return;
+  }
+  SharedChange shared(runtime, declared);
+  if (!is_changeable(runtime, file)) {
     runtime.error_code = kRecordNotAvailable;
     return;
   }

@@ -11,6 +11,7 @@
 #include "files/record_slot.h"
 #include "files/record_statements.h"
 #include "files/record_statements_support.h"
+#include "files/sharing.h"
 
 namespace qvx::files {
 
@@ -230,6 +231,7 @@ void move(Runtime& runtime, VariableRef ref, Direction direction) {
     return;
   }
   file.operation = forward ? OP_NEXT : OP_PREVIOUS;
+  refresh_shared_file(runtime, declared, false);
   release_hold(runtime, file);
   if (file.slots == 0) {
     set_flags(file, end);
@@ -391,6 +393,7 @@ void op_set(Runtime& runtime, VariableRef first, VariableRef second, VariableRef
   DeclaredFile& declared = *argument.file;
   FileControlBlock& file = declared.file;
   open_implicitly(runtime, declared, OPEN_IMPLICIT, kSetText);
+  refresh_shared_file(runtime, declared, false);
   file.operation = OP_SET;
   clear_flags(file, POS_BOF | POS_EOF | POS_NONE | POS_TAKE_NEXT | POS_TAKE_PREVIOUS | POS_KEY_REFIND | POS_KEY_UNREAD);
   // A leaf copy of the previous order key must not be taken for one of the new key.
@@ -418,6 +421,7 @@ void op_skip(Runtime& runtime, VariableRef ref, VariableRef count) {
   if (file.open_state == 0 || n == 0) return;
   file.operation = OP_SKIP;
   if (file.order == kNoOrder) return;
+  refresh_shared_file(runtime, *argument.file, false);
   if (live_records(file) == 0) {
     set_flags(file, POS_BOF | POS_EOF);
     return;

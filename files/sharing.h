@@ -25,6 +25,17 @@ platform::DosStatus open_data_file(const std::string& path, bool shared, platfor
 // nothing.
 platform::DosStatus open_transaction_file(const std::string& path, platform::DosFile& file);
 
+struct DeclaredFile;
+
+// For a file opened shared: brings the control block and the open keys up to what other programs
+// wrote when the header's change stamp moved since the last read (with `lock`, the header lock is
+// taken first and kept for the change that follows). Nothing for a file opened for this program
+// alone.
+void refresh_shared_file(Runtime& runtime, DeclaredFile& file, bool lock);
+
+// Releases the header lock a change of a shared file took.
+void end_shared_change(Runtime& runtime, DeclaredFile& file);
+
 // One step of a wait for another program: a Ctrl-Break pressed meanwhile shows the Program Stop
 // screen, then the wait sleeps one second.
 void wait_a_second(Runtime& runtime);

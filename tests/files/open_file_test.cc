@@ -235,5 +235,39 @@ TEST_F(SharedOpen, SharingModesDecideWhoGetsIn) {
   ASSERT_EQ(close_file(other, other_file()), 0);
 }
 
+TEST_F(SharedOpen, TwoProgramsAddingToASharedFileSeeEachOthersRecords) {
+  ASSERT_EQ(open_file(runtime, declared_file(radio), OPEN_SHARED), 0);
+  ASSERT_EQ(open_file(other, other_file(), OPEN_SHARED), 0);
+  for (int i = 0; i < 40; ++i) {
+    Runtime& by = i % 3 == 0 ? other : runtime;
+    set_field(radio, 0, "M" + std::to_string(100 + i));
+    set_field(radio, 2, std::to_string(i));
+    op_add(by, radio.file);
+    ASSERT_EQ(by.error_code, 0) << i;
+  }
+  for (Runtime* program : {&runtime, &other}) {
+    op_set(*program, radio.keys[0]);
+    int seen = 0;
+    while (true) {
+      op_next(*program, radio.file);
+      if (program->error_code != 0) break;
+      EXPECT_EQ(field(radio, 0), "M" + std::to_string(100 + seen));
+      ++seen;
+    }
+    EXPECT_EQ(seen, 40);
+    DeclaredFile& file = program == &runtime ? declared_file(radio) : other_file();
+    EXPECT_EQ(file.file.slots, 40u);
+    EXPECT_EQ(file.keys[1]->entries, 40u);
+  }
+  set_field(radio, 2, "5");
+  op_add(runtime, radio.file);
+  EXPECT_EQ(runtime.error_code, 40);
+  ASSERT_EQ(close_file(other, other_file()), 0);
+  ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
+  op_open(runtime, radio.file);
+  ASSERT_EQ(runtime.error_code, 0);
+  EXPECT_EQ(declared_file(radio).file.slots, 40u);
+}
+
 }  // namespace
 }  // namespace qvx::files::testing
