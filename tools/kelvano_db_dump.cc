@@ -69,7 +69,7 @@ int command_dump(DataSession& session, DataFile file, std::ostream& out, std::os
     out << (deleted ? " next-free " : layout.memo_length != 0 ? " memo " : " link ") << prefix.link;
     if (!deleted && layout_known) {
       for (const FieldLayout& field : layout.fields)
-        out << " " << column_name(field) << "=" << field_text(field, raw.data(n));
+        out << " " << column_name(field) << "=" << utf8_text(field_text(field, raw.data(n)));
     }
     out << "\n";
   }

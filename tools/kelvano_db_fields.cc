@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/packed_decimal.h"
+#include "platform/cp437.h"
 #include "screen/picture.h"
 #include "screen/picture_builder.h"
 
@@ -178,6 +179,49 @@ std::string memo_text(std::span<const std::uint8_t> memo, std::size_t width) {
     joined += (joined.empty() ? "" : " ") + line;
   }
   return joined;
+}
+
+std::optional<std::string> code_page_text(std::string_view utf8, std::string& bad) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > utf8.size()) {
+      bad = "bytes that are not UTF-8";
+      return std::nullopt;
+    }
+    char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) {
+        bad = "bytes that are not UTF-8";
+        return std::nullopt;
+      }
+      character = (character << 6) | (next & 0x3F);
+    }
+    std::uint8_t byte = 0;
+    if (character < 0x20 || !qvx::platform::unicode_to_cp437(character, byte)) {
+      bad = "the character \"" + std::string(utf8.substr(i, length)) + "\", which the files cannot hold";
+      if (character < 0x20) bad = "a control character";
+      return std::nullopt;
+    }
+    out += static_cast<char>(byte);
+    i += length;
+  }
+  return out;
+}
+
+std::string utf8_text(std::string_view code_page) {
+  std::string out;
+  for (char c : code_page) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += qvx::platform::cp437_utf8(byte);
+    }
+  }
+  return out;
 }
 
 }  // namespace kelvano::db

@@ -47,6 +47,13 @@ std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, 
 // The memo as one line of text: its lines without their padding, joined by single blanks.
 std::string memo_text(std::span<const std::uint8_t> memo, std::size_t width);
 
+// Text as the files hold it (the PC code page) from UTF-8 input; nothing when the input is not UTF-8
+// or holds a character the code page lacks (`bad` then names it).
+std::optional<std::string> code_page_text(std::string_view utf8, std::string& bad);
+
+// The files' text as UTF-8 for output.
+std::string utf8_text(std::string_view code_page);
+
 // The width of the repair form's problem field.
 inline constexpr std::size_t kMemoLineWidth = 25;
 

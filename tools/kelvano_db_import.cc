@@ -40,6 +40,8 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
     err << "kelvano-db: import: the input is empty (a header row of field names comes first)\n";
     return kExitUsage;
   }
+  // A spreadsheet's UTF-8 export may begin with a byte order mark.
+  if (!header->empty() && header->front().rfind("\xEF\xBB\xBF", 0) == 0) header->front().erase(0, 3);
   if (auto fault = header_fault(file, *header)) {
     err << "kelvano-db: import: line " << line << ": " << *fault << "\n";
     return kExitUsage;

@@ -47,7 +47,11 @@ bool is_column(DataFile file, std::string_view name) {
 }
 
 std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name,
-                                       std::string_view value) {
+                                       std::string_view utf8) {
+  std::string bad;
+  std::optional<std::string> converted = code_page_text(utf8, bad);
+  if (!converted) return std::string(name) + " holds " + bad;
+  std::string_view value = *converted;
   if (is_memo_column(file, name)) {
     std::span<std::uint8_t> memo = session.memo_buffer();
     std::optional<std::string> laid = wrap_memo(value, memo.size(), kMemoLineWidth);
@@ -61,13 +65,13 @@ std::optional<std::string> apply_value(DataSession& session, DataFile file, std:
   const FieldLayout* field = layout_of(file).find_field(name);
   if (field == nullptr) return "unknown field " + std::string(name);
   std::optional<std::string> why = shape_field(*field, value, session.record_buffer(file));
-  if (why) return column_name(*field) + " \"" + std::string(value) + "\" " + *why;
+  if (why) return column_name(*field) + " \"" + std::string(utf8) + "\" " + *why;
   return std::nullopt;
 }
 
 std::string column_text(DataSession& session, DataFile file, std::string_view name) {
-  if (is_memo_column(file, name)) return memo_text(session.memo_buffer(), kMemoLineWidth);
-  return field_text(*layout_of(file).find_field(name), session.record_buffer(file));
+  if (is_memo_column(file, name)) return utf8_text(memo_text(session.memo_buffer(), kMemoLineWidth));
+  return utf8_text(field_text(*layout_of(file).find_field(name), session.record_buffer(file)));
 }
 
 int for_each_record(DataSession& session, DataFile file, const std::function<void(std::uint32_t)>& visit) {

@@ -24,12 +24,13 @@ void clear_record(DataSession& session, DataFile file);
 // True when `name` names a field or, for REPAIRS, the memo.
 bool is_column(DataFile file, std::string_view name);
 
-// Shapes `value` into the field (or memo) `name` of the record buffer; returns why it cannot be
-// stored. The reason begins with the column name ("STATUS must be one of In, Out, Down").
+// Shapes `utf8` into the field (or memo) `name` of the record buffer, in the files' code page;
+// returns why it cannot be stored. The reason begins with the column name ("STATUS must be one of
+// In, Out, Down").
 std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name,
                                        std::string_view value);
 
-// The value of column `name` of the record buffer as text. REQUIRES: is_column(file, name).
+// The value of column `name` of the record buffer as UTF-8 text. REQUIRES: is_column(file, name).
 std::string column_text(DataSession& session, DataFile file, std::string_view name);
 
 // Calls `visit` with the record number of every live record in record order, the record (and memo)

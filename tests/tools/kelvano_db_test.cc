@@ -187,6 +187,20 @@ TEST_F(KelvanoDbTest, ImportShapesValuesAsTheFormsDo) {
             std::string::npos);
 }
 
+TEST_F(KelvanoDbTest, TextIsKeptInThePcCodePageAndShownAsUtf8) {
+  ToolRun imported = run({"import", "radio", "-"}, "MAKE,SER_BY\nCaf\xC3\xA9,\xC3\x9C" "bel \xC2\xBD\n");
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  std::vector<std::uint8_t> data = bytes_of("RADIO.DAT");
+  EXPECT_EQ(data[kRadioSlot1 + 5 + 3], 0x82);  // e acute in the code page
+  EXPECT_NE(run({"export", "radio"}).out.find("Caf\xC3\xA9,,,,,0.00,0,,,\xC3\x9C" "bel \xC2\xBD"), std::string::npos);
+  EXPECT_NE(run({"dump", "radio"}).out.find("MAKE=Caf\xC3\xA9"), std::string::npos);
+  EXPECT_EQ(run({"import", "radio", "-"}, "\xEF\xBB\xBFMAKE,SER_NUM\nB,S9\n").out, "import radio: 1 added, 0 rejected\n");
+  ToolRun foreign = run({"import", "radio", "-"}, "MAKE\n\xE6\xBC\xA2\nA\xFF\n");
+  EXPECT_EQ(foreign.out, "import radio: 0 added, 2 rejected\n");
+  EXPECT_NE(foreign.err.find("line 2: rejected: MAKE holds the character"), std::string::npos) << foreign.err;
+  EXPECT_NE(foreign.err.find("line 3: rejected: MAKE holds bytes that are not UTF-8"), std::string::npos);
+}
+
 TEST_F(KelvanoDbTest, RejectedRowsAreReportedAndLeaveTheFilesAsTheyWere) {
   ASSERT_EQ(run({"import", "radio", "-"}, "MAKE,SER_NUM\nOne,S1\n").code, 0);
   auto before = all_files();
