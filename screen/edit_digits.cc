@@ -88,6 +88,7 @@ class DigitEditor {
     text_ = original_;
     modified_ = false;
     sign_.reset();
+    chosen_mode_.reset();
     fresh_ = true;
     const bool overwrite = edit_.has(kEntryOverwrite) || (!edit_.has(kEntryInsert) && !edit_.entry().insert_mode);
     shift_ = !overwrite && !no_integers();
@@ -340,12 +341,15 @@ class DigitEditor {
       return Action::kStay;
     }
     shift_ = !shift_;
+    chosen_mode_ = shift_;
     cursor_ = mode_start();
     return Action::kStay;
   }
 
+  // The mode Ins chose becomes the global insert mode; the moves into overwrite mode that the
+  // point, the arrows or a full integer part make belong to this field alone.
   void keep_mode() {
-    if (!fixed_mode_ && !no_integers()) edit_.entry().insert_mode = shift_;
+    if (!fixed_mode_ && !no_integers() && chosen_mode_) edit_.entry().insert_mode = *chosen_mode_;
   }
 
   double value() const {
@@ -409,6 +413,7 @@ class DigitEditor {
   std::string original_;
   std::string text_;
   std::optional<bool> sign_;
+  std::optional<bool> chosen_mode_;  // the mode Ins last switched to (shift mode: true)
   bool fresh_ = true;
   bool modified_ = false;
   bool shift_ = true;

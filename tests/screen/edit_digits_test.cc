@@ -152,6 +152,21 @@ TEST_F(EditDigitsTest, InsLeavesTheGlobalModeAsTheFieldWasLeft) {
   EXPECT_FALSE(engine().entry.insert_mode);
 }
 
+TEST_F(EditDigitsTest, OnlyInsChangesTheGlobalMode) {
+  // The point, the arrows and a full integer part move entry into overwrite mode inside the field;
+  // the later fields still start in the mode the user chose with Ins.
+  const std::vector<std::vector<Step>> scripts = {
+      {"12.5", PcKey::kEnter}, {"5", PcKey::kLeft, "9", PcKey::kEnter}, {"123456", PcKey::kEnter}};
+  for (const std::vector<Step>& steps : scripts) {
+    const VariableRef variable = build.real_variable();
+    run_field(testing::price_picture(), variable, 0, steps);
+    EXPECT_TRUE(engine().entry.insert_mode);
+  }
+  const VariableRef variable = build.real_variable();
+  run_field(testing::price_picture(), variable, 0, {PcKey::kInsert, PcKey::kInsert, "1.5", PcKey::kEnter});
+  EXPECT_TRUE(engine().entry.insert_mode);
+}
+
 TEST_F(EditDigitsTest, DecimalsOnlyAlwaysOverwriteAndInsGoesBackToTheFirstDigit) {
   NumberPictureOptions options;
   options.integer_digits = 0;
