@@ -4,8 +4,10 @@
 // leaves with Esc; a run with no keys gives the cost of entering and leaving, which is taken off.
 //
 // Usage: list_bench [directory [records [keys]]]
-//   defaults: a new directory under /dev/shm (the file is loaded through ADD, which forces every
-//   change to disk), 100000 records, 2000 keys of each kind.
+//   defaults: a new directory under /dev/shm, removed afterwards, 100000 records, 2000 keys of each
+//   kind. The file is loaded through ADD, which forces every change to disk and takes long for a
+//   large file: a directory named on the command line keeps the file for the next run, which only
+//   adds what is missing.
 #include <stdlib.h>
 
 #include <chrono>
@@ -85,20 +87,22 @@ std::string random_text(std::mt19937& random, int length) {
   return text;
 }
 
+// Adds radios until the file holds `count` (a file kept from an earlier run is only topped up);
+// radio n always gets the same make and model.
 void load(kelvano::db::DataSession& session, int count) {
   qvx::Runtime& runtime = session.runtime();
   const kelvano::FileRefs& radio = session.refs(kelvano::db::DataFile::kRadio);
-  std::mt19937 random(7);
-  for (int n = 0; n < count; ++n) {
+  const int held = static_cast<int>(session.declared(kelvano::db::DataFile::kRadio).file.slots);
+  for (int n = held + 1; n <= count; ++n) {
+    std::mt19937 random(static_cast<std::uint32_t>(n));
     std::span<std::uint8_t> buffer = session.record_buffer(kelvano::db::DataFile::kRadio);
     std::fill(buffer.begin(), buffer.end(), ' ');
     const std::string make = random_text(random, 10);
     const std::string model = random_text(random, 10);
-    const std::string serial = std::to_string(n + 1);
+    const std::string serial = std::to_string(n);
     std::copy(make.begin(), make.end(), buffer.begin());
     std::copy(model.begin(), model.end(), buffer.begin() + 10);
     std::copy(serial.begin(), serial.end(), buffer.begin() + 20);
-    for (int k = 48; k < 58; ++k) buffer[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(make[k - 48]);
     qvx::files::op_add(runtime, radio.file);
     if (runtime.error_code != 0) {
       std::fprintf(stderr, "ADD failed with error %d\n", runtime.error_code);

@@ -365,10 +365,10 @@ void ScrollingList::run() {
     ~Restore() { entry.point_editor = std::move(previous); }
   } restore{entry, entry.point_editor};
   entry.point_editor = [this, &restore](Runtime& runtime, ScreenContext& on, FieldEntry& field, int number) {
-    if (&on != screen_) return restore.previous ? restore.previous(runtime, on, field, number) : number + 1;
+    if (&on != screen_ && restore.previous) return restore.previous(runtime, on, field, number);
     const int index = repeat_index(runtime, on, field.item);
     FieldEdit edit{runtime, on, field, number, index, item_area(runtime, on, field.item, index)};
-    return edit_point(edit, &painted_);
+    return edit_point(edit, &on == screen_ ? &painted_ : nullptr);
   };
   ListLoop(*this).run();
 }

@@ -383,5 +383,30 @@ TEST_F(DatedList, TheLocatorSearchesForTheDateTyped) {
   expect_golden("list_date_locator", 1);
 }
 
+
+class ListWithoutBackField : public ListTest {
+ protected:
+  ListWithoutBackField() : ListTest(false, false) {
+    for (const std::string& name : kNames) add(name, "c");
+  }
+};
+
+// Esc on the bar goes back to field 1 (the control points are never visited) and the list ends,
+// wherever the bar stands.
+TEST_F(ListWithoutBackField, EscOnTheBarEndsTheList) {
+  script({{{PcKey::kDown}}, {{PcKey::kDown}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(bar_rows(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(keys.pending(), 0u);
+  EXPECT_EQ(screen::fn_table_records(runtime, list.table), 0);
+}
+
+TEST_F(ListWithoutBackField, ShiftTabOnTheTopRowComesBackToTheBar) {
+  script({{{PcKey::kTab, platform::kModShift}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_EQ(waits().size(), 2u);
+  EXPECT_EQ(bar_rows()[1], 1);
+}
+
 }  // namespace
 }  // namespace qvx::testing

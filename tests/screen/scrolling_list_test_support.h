@@ -35,8 +35,9 @@ class ListTest : public FormTest {
  protected:
   static constexpr int kPageRows = 5;
 
-  // With `dated`, NAME holds a date through the picture "mm/dd/yy" and the locator reads dates.
-  explicit ListTest(bool dated = false) : dated_(dated) {
+  // With `dated`, NAME holds a date through the picture "mm/dd/yy" and the locator reads dates;
+  // without `back_field` the point field names no back field (Esc searches backwards).
+  explicit ListTest(bool dated = false, bool back_field = true) : dated_(dated), back_field_(back_field) {
     declarations.bytes.reserve(1 << 16);
     data.bytes.reserve(1 << 16);
     global_declarations.bytes.reserve(1 << 16);
@@ -224,7 +225,7 @@ class ListTest : public FormTest {
     list.table = table.table;
     list.key_column = table.fields[0];
     list.entry_pointer = table.fields[2];
-    const VariableRef back = build.short_constant(static_cast<std::int16_t>(0xBFFF));
+    const VariableRef back = back_field_ ? build.short_constant(static_cast<std::int16_t>(0xBFFF)) : kNoVariable;
     begin();
     form.text(item(2, 3), "LOCATE:");
     list.locator = form.screen_variable(item(2, 11), 10);
@@ -260,6 +261,7 @@ class ListTest : public FormTest {
   std::deque<std::vector<Step>> bursts_;
   std::string previous_directory_;
   bool dated_ = false;
+  bool back_field_ = true;
 };
 
 }  // namespace qvx::testing
