@@ -3,6 +3,7 @@
 
 #include "screen/key_codes.h"
 #include "screen/memory_table.h"
+#include "screen/screen_open.h"
 #include "screen/text_functions.h"
 #include "tests/screen/scrolling_list_test_support.h"
 
@@ -406,6 +407,54 @@ TEST_F(ListWithoutBackField, ShiftTabOnTheTopRowComesBackToTheBar) {
   run();
   EXPECT_EQ(waits().size(), 2u);
   EXPECT_EQ(bar_rows()[1], 1);
+}
+
+
+// The routines run on their own over the open list screen.
+class ListRoutines : public ScrollingList {
+ protected:
+  void open_list() {
+    runtime.contexts.current = {&declarations, &data};
+    screen::screen_open(runtime, list.screen);
+  }
+  std::int32_t records() {
+    const std::int32_t count = screen::fn_table_records(runtime, list.table);
+    runtime.stacks.pop_long();
+    return count;
+  }
+};
+
+// While the page is not full the trimming GET asks for entry 0 or less and fails (30), so the
+// DELETE fails too (31) and nothing is removed; on a full page the first entry goes.
+TEST_F(ListRoutines, TheTrimmingGetAndDeleteFailHarmlesslyOnAPageThatIsNotFull) {
+  add("ALPHA");
+  add("BRAVO");
+  open_list();
+  screen::ScrollingList routines(runtime, list);
+  routines.list_first_page();
+  EXPECT_EQ(records(), 2);
+  EXPECT_EQ(rows_now(), (std::vector<std::string>{"ALPHA/", "BRAVO/", "", "", ""}));
+  files::op_set(runtime, list.key);
+  routines.list_fill_forward();
+  EXPECT_TRUE(routines.record_found());
+  EXPECT_EQ(runtime.error_code, 31);
+  EXPECT_EQ(records(), 3);
+}
+
+TEST_F(ListRoutines, FillingAFullPageDropsTheEntryThatFallsOff) {
+  add_names();
+  open_list();
+  screen::ScrollingList routines(runtime, list);
+  routines.list_first_page();
+  routines.list_set_forward();
+  routines.list_fill_forward();
+  EXPECT_EQ(runtime.error_code, 0);
+  EXPECT_EQ(records(), kPageRows);
+  routines.list_set_backward();
+  routines.list_fill_backward();
+  EXPECT_EQ(records(), kPageRows);
+  screen::op_table_get(runtime, list.table, list.variables.point_field);
+  EXPECT_EQ(trimmed_text(list.key_column), "CHARLIE");
 }
 
 }  // namespace

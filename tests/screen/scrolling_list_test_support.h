@@ -123,6 +123,12 @@ class ListTest : public FormTest {
     }
     return rows;
   }
+  // The list area's rows as the screen shows them now.
+  std::vector<std::string> rows_now() {
+    screens.push_back(platform::screen_dump(screen));
+    bars.push_back(0);
+    return rows_at(static_cast<int>(screens.size()) - 1);
+  }
   // Compares the screen waiting for the `wait`-th key with tests/screen/golden/<name>.txt
   // (KELVANO_UPDATE_GOLDEN=1 rewrites the file instead).
   void expect_golden(const std::string& name, int wait = -1) {
