@@ -181,13 +181,6 @@ FileArgument require_file_argument(Runtime& runtime, VariableRef ref, const char
   return *argument;
 }
 
-DeclaredFile* declared_file_of(Runtime& runtime, const FileControlBlock& file) {
-  for (auto& [record, declared] : file_engine(runtime).declared.all()) {
-    if (&declared->file == &file) return declared.get();
-  }
-  return nullptr;
-}
-
 int key_position_of(const DeclaredFile& file, const KeyControlBlock& key) {
   for (std::size_t i = 0; i < file.keys.size(); ++i) {
     if (file.keys[i].get() == &key) return static_cast<int>(i + 1);

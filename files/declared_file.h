@@ -9,6 +9,7 @@
 // key descriptor in the template.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -96,13 +97,10 @@ std::optional<FileArgument> resolve_file_argument(Runtime& runtime, VariableRef 
 // The same, where a file, key or index is required: anything else is fatal 47 with `text`.
 FileArgument require_file_argument(Runtime& runtime, VariableRef ref, const char* text);
 
-// The declared file whose control block is `file`, or nullptr.
-DeclaredFile* declared_file_of(Runtime& runtime, const FileControlBlock& file);
-
 // The 1-based position of `key` among its file's keys and indexes.
 int key_position_of(const DeclaredFile& file, const KeyControlBlock& key);
 
-// The declared file's name text, its owner text (trailing blanks kept).
+// The text of a string variable or constant (the file name, the owner text), trailing blanks kept.
 std::string declared_text(Runtime& runtime, VariableRef ref);
 
 }  // namespace qvx::files
