@@ -85,6 +85,8 @@ TEST_F(Crash, EveryReturnedAddSurvivesAKill) {
   std::set<int> acknowledged;
   int next_serial = 1;
   for (int round = 0; round < 12; ++round) {
+    // The child starts single-threaded: the parent's flush helpers end before the fork.
+    file_engine(runtime).flush_pool.reset();
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
     pid_t child = fork();
