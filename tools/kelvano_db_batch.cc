@@ -2,13 +2,16 @@
 //   add FILE FIELD=VALUE ...
 //   change FILE #N|SER_NUM=VALUE FIELD=VALUE ...
 //   delete FILE #N|SER_NUM=VALUE
-// A value holding blanks is written in double quotes ("General Radio"; "" for a quote inside). A radio
-// is named by its serial number or its record number, a repair by its record number. Each line's
+// A value holding blanks is written in double quotes ("General Radio"; "" for a quote inside). A
+// record is named by its record number or its serial number (a repair only when no other repair has
+// that serial number). Each line's
 // result is written and flushed as soon as its statement has returned:
 //   LINE ok RECORD            the statement was applied to that record
 //   LINE error CODE TEXT      the statement returned an error, nothing was written
 //   LINE rejected REASON      the line was not applied (wrong form, a value that cannot be stored)
 // Blank lines and lines starting with "#" are skipped.
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 
 #include "files/record_statements.h"
@@ -18,6 +21,9 @@
 namespace kelvano::db {
 
 namespace {
+
+constexpr int kEndOfFile = 33;
+constexpr int kRecordNotFound = 35;
 
 struct Statement {
   std::string verb;
@@ -85,13 +91,10 @@ std::optional<std::string> parse(const std::string& line, Statement& statement) 
     statement.values.emplace_back(name, word.substr(equals + 1));
   }
   if (statement.verb != "add" && !statement.record) {
-    bool by_serial = *statement.file == DataFile::kRadio && !statement.values.empty() &&
-                     layout_of(DataFile::kRadio).find_field(statement.values.front().first) ==
-                         layout_of(DataFile::kRadio).find_field("SER_NUM");
-    if (!by_serial) {
-      return *statement.file == DataFile::kRadio ? "name the radio by #RECORD or SER_NUM=VALUE first"
-                                                 : "name the repair by #RECORD";
-    }
+    const FileLayout& layout = layout_of(*statement.file);
+    bool by_serial =
+        !statement.values.empty() && layout.find_field(statement.values.front().first) == layout.find_field("SER_NUM");
+    if (!by_serial) return "name the record by #RECORD or SER_NUM=VALUE first";
   }
   if (statement.verb == "delete" && statement.values.size() > (statement.record ? 0u : 1u)) {
     return "delete takes no field values";
@@ -108,6 +111,7 @@ class Batch {
  private:
   bool reply_error(int code);
   bool read_named_record(Statement& statement);
+  bool read_only_repair(const Statement& statement);
   bool shape_values(const Statement& statement, std::size_t from);
 
   DataSession& session_;
@@ -131,9 +135,41 @@ bool Batch::read_named_record(Statement& statement) {
       out_ << number_ << " rejected " << *why << std::endl;
       return false;
     }
-    qvx::files::op_get(runtime, session_.refs(file).file, session_.refs(file).keys[1]);
+    if (file == DataFile::kRadio) {
+      qvx::files::op_get(runtime, session_.refs(file).file, session_.refs(file).keys[1]);
+    } else if (!read_only_repair(statement)) {
+      return false;
+    }
   }
   if (runtime.error_code != 0) return reply_error(runtime.error_code);
+  return true;
+}
+
+// Several repairs may share a serial number: the one repair that has it is read, or the line is
+// refused when there are more.
+bool Batch::read_only_repair(const Statement& statement) {
+  qvx::Runtime& runtime = session_.runtime();
+  const FileRefs& refs = session_.refs(DataFile::kRepairs);
+  qvx::VariableRef by_serial = refs.keys[2];
+  std::string wanted = column_text(session_, DataFile::kRepairs, "SER_NUM");
+  auto same_serial = [&] {
+    std::string found = column_text(session_, DataFile::kRepairs, "SER_NUM");
+    return found.size() == wanted.size() && std::equal(found.begin(), found.end(), wanted.begin(), [](char a, char b) {
+             return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           });
+  };
+  qvx::files::op_set(runtime, by_serial, by_serial);
+  qvx::files::op_next(runtime, refs.file);
+  if (runtime.error_code == kEndOfFile || (runtime.error_code == 0 && !same_serial())) return reply_error(kRecordNotFound);
+  if (runtime.error_code != 0) return reply_error(runtime.error_code);
+  std::uint32_t first = session_.declared(DataFile::kRepairs).file.current_record;
+  qvx::files::op_next(runtime, refs.file);
+  if (runtime.error_code == 0 && same_serial()) {
+    out_ << number_ << " rejected more than one repair has SER_NUM \"" << statement.values.front().second
+         << "\": name it by #RECORD" << std::endl;
+    return false;
+  }
+  qvx::files::op_get(runtime, refs.file, session_.record_number(first));
   return true;
 }
 

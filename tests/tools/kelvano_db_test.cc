@@ -276,6 +276,23 @@ TEST_F(KelvanoDbTest, BatchAppliesEachLineAndSaysWhatHappened) {
   EXPECT_EQ(run({"check"}).code, 0);
 }
 
+TEST_F(KelvanoDbTest, BatchNamesARepairByItsSerialNumberWhenItIsTheOnlyOne) {
+  ToolRun batch = run({"batch"},
+                      "add repairs DATE=1/2/03 SER_NUM=A1\n"
+                      "add repairs DATE=1/3/03 SER_NUM=B2\n"
+                      "add repairs DATE=1/4/03 SER_NUM=B2\n"
+                      "change repairs SER_NUM=a1 COST=5\n"
+                      "change repairs SER_NUM=B2 COST=6\n"
+                      "delete repairs SER_NUM=C3\n"
+                      "change repairs DATE=1/2/03\n");
+  EXPECT_EQ(batch.out,
+            "1 ok 1\n2 ok 2\n3 ok 3\n4 ok 1\n"
+            "5 rejected more than one repair has SER_NUM \"B2\": name it by #RECORD\n"
+            "6 error 35 RECORD NOT FOUND\n"
+            "7 rejected name the record by #RECORD or SER_NUM=VALUE first\n");
+  EXPECT_NE(run({"export", "repairs"}).out.find("1/02/03,,,A1,,5.00,"), std::string::npos);
+}
+
 TEST_F(KelvanoDbTest, DumpShowsTheHeaderAndEverySlot) {
   ASSERT_EQ(run({"batch"}, "add radio MAKE=A SER_NUM=1\nadd radio MAKE=B SER_NUM=2\ndelete radio SER_NUM=1\n").code, 0);
   ToolRun dump = run({"dump", "radio"});
