@@ -100,9 +100,16 @@ void load(kelvano::db::DataSession& session, int count) {
     const std::string make = random_text(random, 10);
     const std::string model = random_text(random, 10);
     const std::string serial = std::to_string(n);
+    // Every key gets values of its own: long runs of one value make each insertion walk the run.
+    const std::string department = random_text(random, 10);
+    const std::string assigned = random_text(random, 10);
+    const std::string shop = random_text(random, 15);
     std::copy(make.begin(), make.end(), buffer.begin());
     std::copy(model.begin(), model.end(), buffer.begin() + 10);
     std::copy(serial.begin(), serial.end(), buffer.begin() + 20);
+    std::copy(department.begin(), department.end(), buffer.begin() + 48);
+    std::copy(assigned.begin(), assigned.end(), buffer.begin() + 64);
+    std::copy(shop.begin(), shop.end(), buffer.begin() + 78);
     qvx::files::op_add(runtime, radio.file);
     if (runtime.error_code != 0) {
       std::fprintf(stderr, "ADD failed with error %d\n", runtime.error_code);
