@@ -6,6 +6,7 @@
 #include "core/fatal_error.h"
 #include "core/runtime.h"
 #include "screen/edit_field.h"
+#include "screen/help_file.h"
 #include "screen/key_statements.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
@@ -43,12 +44,14 @@ int index_in_force(Runtime& runtime, const ScreenContext& screen, const std::uin
 }
 
 // The field becomes the one entry stands on. Its help topic (its name) is the current one;
-// a field without one leaves the screen's.
+// a field without one has the screen's, and without that the default topic HELP set (never the
+// topic of the field worked on before).
 void enter_field(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int number, const Area& at) {
   field.visited = true;
   screen.field_help_topic = field_help_topic(field.item);
   const VariableRef topic = screen.field_help_topic != kNoVariable ? screen.field_help_topic : screen.help_topic;
-  if (topic != kNoVariable) screen_engine(runtime).help_topic = structure_text(runtime, screen, topic);
+  screen_engine(runtime).help_topic =
+      topic != kNoVariable ? structure_text(runtime, screen, topic) : help_state(runtime).default_topic;
   last_area_set(runtime, at.row, at.column, std::max(at.height, 1), at.width);
   screen.field_number = number;
 }

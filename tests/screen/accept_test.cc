@@ -314,5 +314,27 @@ TEST_F(AcceptTest, TheFieldsNameIsTheHelpTopicAndTheScreensWithoutOne) {
   EXPECT_EQ(shown, (std::vector<std::string>{"MAKE", "FORM"}));
 }
 
+TEST_F(AcceptTest, AFieldWithoutATopicOnAScreenWithoutOneHasTheDefaultTopic) {
+  // Never the topic of the field worked on before: with the default topic blank, F1 is a key.
+  const VariableRef pic = string_picture(3);
+  a = build.string_variable(3);
+  b = build.string_variable(3);
+  const VariableRef field_topic = build.string_constant("MAKE");
+  screen_ref = form.begin_screen(ScreenSpec{});
+  FieldSpec named = FormTest::field(pic, a);
+  named.help_topic = field_topic;
+  form.entry_field(item(1, 1), named);
+  entry(2, 1, pic, b);
+  open();
+  std::vector<std::string> shown;
+  engine().entry.show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
+  testing::play(keys, {{PcKey::kFunction, 0, 1}, PcKey::kEnter, {PcKey::kFunction, 0, 1}, PcKey::kEnter});
+  op_accept(runtime);
+  const int beeps = display.beeps;
+  op_accept(runtime);
+  EXPECT_EQ(shown, (std::vector<std::string>{"MAKE"}));
+  EXPECT_EQ(display.beeps - beeps, 1);  // F1 is a key the string field does not take
+}
+
 }  // namespace
 }  // namespace qvx::screen
