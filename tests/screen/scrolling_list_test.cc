@@ -287,6 +287,26 @@ TEST_F(ScrollingList, ARowPaintedBlankStillCarriesTheBar) {
   EXPECT_EQ(bar_rows()[0], 1);
 }
 
+// Nothing but blanks on the page: the bar still stands on the painted row and waits for a key.
+TEST_F(ScrollingList, APageOfBlankRowsWaitsForAKey) {
+  add("", "");
+  script({{{PcKey::kDelete}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 1u);
+  EXPECT_EQ(form_calls[0].first, REQ_DELETE);
+  EXPECT_EQ(bar_rows(), (std::vector<int>{1, 1}));
+}
+
+TEST_F(ScrollingList, TheTurnStartRunsAtEveryTurnAfterTheRequestIsRestored) {
+  add_names();
+  std::vector<std::int16_t> seen;
+  list.turn_start = [&](Runtime&) { seen.push_back(request()); };
+  script({{{PcKey::kInsert}}, {{PcKey::kEsc}}});
+  run(REQ_CHANGE);
+  // Entry's field 1, field 2, the Ins, then Esc on the bar, field 2 and field 1.
+  EXPECT_EQ(seen, (std::vector<std::int16_t>(5, REQ_CHANGE)));
+}
+
 TEST_F(ScrollingList, CtrlEscLeavesAndTheTableKeepsItsEntries) {
   add_names();
   script({{{PcKey::kEsc, platform::kModCtrl}}});
