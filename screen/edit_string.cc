@@ -271,14 +271,17 @@ class StringEditor {
   int offset_ = 0;
 };
 
-// The column where the field starts, before it is clamped to the screen.
+// The column and row where the field starts, before they are clamped to the screen.
 int designed_column(const FieldEdit& edit) { return edit.screen.left + item_column(edit.field.item) - 1; }
+int designed_row(const FieldEdit& edit) { return edit.screen.top + item_row(edit.field.item) - 1; }
 
 }  // namespace
 
 int edit_string(FieldEdit& edit) {
   const int width = std::min<int>(edit.field.screen_value.length, platform::kScreenColumns + 1 - edit.at.column);
-  if (designed_column(edit) > platform::kScreenColumns || width < 1) return edit.number + 1;
+  if (designed_column(edit) > platform::kScreenColumns || designed_row(edit) > platform::kScreenRows || width < 1) {
+    return edit.number + 1;
+  }
   StringEditor editor(edit, width);
   return editor.run();
 }

@@ -181,6 +181,17 @@ TEST_F(EditStringTest, FieldStartingOffTheScreenIsPassed) {
   EXPECT_EQ(text_of(variable), "ab  ");
 }
 
+TEST_F(EditStringTest, FieldStartingBelowTheScreenIsPassed) {
+  const VariableRef variable = build.string_variable(4, "ab");
+  const VariableRef pic = string_picture(4);
+  begin();
+  entry(30, 5, pic, variable);
+  open();
+  op_accept(runtime);  // no key is read
+  EXPECT_EQ(fn_field(runtime), 1);
+  EXPECT_EQ(text_of(variable), "ab  ");
+}
+
 TEST_F(EditStringTest, UpPutsBackTheTextAndLeavesBackwards) {
   const VariableRef first = build.string_variable(3, "one");
   const VariableRef second = build.string_variable(3, "two");
