@@ -241,15 +241,19 @@ class StringEditor {
       text_.resize(original_.size(), ' ');
       field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, text_);
     }
-    store_text(edit_, text_);
+    if (!number_unchanged()) store_text(edit_, text_);
     return true;
   }
+
+  // A number's text may be cut to the field's width: left as it was, it is not stored back, so
+  // that the number keeps its value.
+  bool number_unchanged() const { return numeric_ && text_ == original_; }
 
   // A required field refuses a blank text, and a number that reads as zero (stored first, as the
   // digit fields store theirs).
   bool refused() {
     if (!numeric_) return is_blank(text_);
-    store_text(edit_, text_);
+    if (!number_unchanged()) store_text(edit_, text_);
     ValueDescriptor number = real_temp(0);
     ValueDescriptor variable = variable_of(edit_, Access::kRead);
     convert_value(edit_.runtime, variable, number);

@@ -140,6 +140,28 @@ TEST_F(EditStringTest, NumericVariableTakesOnlyNumberCharacters) {
   EXPECT_EQ(seen[0].cursor_shape, platform::kCursorTall);
 }
 
+TEST_F(EditStringTest, ANumberWhoseTextIsWiderThanTheFieldKeepsItsValueWhenLeftUnchanged) {
+  // The field shows only the first characters of the number's text; passing it with Enter (or in
+  // complete mode) must not store that cut text back.
+  const double numbers[] = {123456789, 1234567.5, 0.000012345};
+  for (const std::uint8_t flags : {std::uint8_t{0}, kEntryRequired}) {
+    for (const double number : numbers) {
+      SCOPED_TRACE(number);
+      const VariableRef variable = build.real_variable();
+      ValueDescriptor target = describe_variable(runtime, variable, Access::kWrite);
+      ValueDescriptor value = real_temp(number);
+      convert_value(runtime, value, target);
+      const VariableRef pic = string_picture(8);
+      begin();
+      entry(2, 5, pic, variable, flags);
+      open();
+      keys.press(PcKey::kEnter);
+      op_accept(runtime);
+      EXPECT_DOUBLE_EQ(number_of(variable), number);
+    }
+  }
+}
+
 TEST_F(EditStringTest, RequiredBlankFieldFlashesInItsSelectColour) {
   const VariableRef variable = build.string_variable(3);
   const VariableRef pic = string_picture(3);
