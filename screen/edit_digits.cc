@@ -49,7 +49,9 @@ class DigitEditor {
         layout_(digit_layout(editing_)) {
     number_ = view_.kind() == PictureKind::kNumber || view_.kind() == PictureKind::kExponent;
     fixed_mode_ = edit.has(kEntryOverwrite) || edit.has(kEntryInsert);
-    original_ = format(initial_value());
+    initial_ = initial_value();
+    overflowed_ = overflows(initial_);
+    original_ = format(initial_);
     start();
   }
 
@@ -77,11 +79,13 @@ class DigitEditor {
     return temp_real(number);
   }
 
+  bool overflows(double value) const {
+    return picture_format(editing_, value).find_first_not_of('*') == std::string::npos;
+  }
+
   // The value through the editing picture; a value that does not fit shows as zero.
   std::string format(double value) const {
-    std::string text = picture_format(editing_, value);
-    if (text.find_first_not_of('*') == std::string::npos) text = picture_format(editing_, 0);
-    return text;
+    return overflows(value) ? picture_format(editing_, 0) : picture_format(editing_, value);
   }
 
   void start() {
@@ -362,6 +366,12 @@ class DigitEditor {
 
   // False: the value was refused and the field is edited again.
   bool leave_forward() {
+    if (overflowed_ && !modified_) {
+      // Edited as zero only because it does not fit: left unchanged, the variable keeps its value.
+      field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, picture_format(picture_, initial_));
+      keep_mode();
+      return true;
+    }
     const double number = value();
     const bool exit = edit_.entry().exit_flag;
     const bool required = edit_.has(kEntryRequired);
@@ -397,8 +407,7 @@ class DigitEditor {
   }
 
   int leave_back() {
-    const std::string shown = picture_format(picture_, parsed_number(editing_, original_));
-    field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, shown);
+    field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, picture_format(picture_, initial_));
     keep_mode();
     return edit_.number - 1;
   }
@@ -410,6 +419,8 @@ class DigitEditor {
   DigitLayout layout_;
   bool number_ = false;
   bool fixed_mode_ = false;
+  double initial_ = 0;
+  bool overflowed_ = false;  // the initial value does not fit the picture
   std::string original_;
   std::string text_;
   std::optional<bool> sign_;

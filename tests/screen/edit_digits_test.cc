@@ -167,6 +167,44 @@ TEST_F(EditDigitsTest, OnlyInsChangesTheGlobalMode) {
   EXPECT_TRUE(engine().entry.insert_mode);
 }
 
+TEST_F(EditDigitsTest, AValueTooWideForThePictureKeepsItsValueWhenLeftUnchanged) {
+  // It is edited as zero; passed with Enter, or in complete mode, the variable keeps its value.
+  for (const bool complete : {false, true}) {
+    const VariableRef variable = build.real_variable();
+    set_number(variable, 123456.78);
+    const VariableRef picture_ref = picture(testing::price_picture());
+    begin();
+    entry(4, 10, picture_ref, variable);
+    open();
+    if (complete) {
+      op_select(runtime);
+    } else {
+      keys.press(PcKey::kEnter);
+    }
+    op_accept(runtime);
+    EXPECT_DOUBLE_EQ(number_of(variable), 123456.78);
+    EXPECT_EQ(row_text(4, 10, 7), "*******");
+  }
+  const VariableRef variable = build.real_variable();
+  set_number(variable, 123456.78);
+  run_field(testing::price_picture(), variable, 0, {"5", PcKey::kEnter});
+  EXPECT_DOUBLE_EQ(number_of(variable), 5);
+  // Up shows it as it was shown before.
+  const VariableRef first = build.real_variable();
+  const VariableRef wide = build.real_variable();
+  set_number(wide, 123456.78);
+  const VariableRef picture_ref = picture(testing::price_picture());
+  begin();
+  entry(4, 10, picture_ref, first);
+  entry(5, 10, picture_ref, wide);
+  open();
+  testing::play(keys, {PcKey::kEnter, "9", PcKey::kUp, PcKey::kEnter});
+  op_accept(runtime);
+  op_accept(runtime);
+  EXPECT_EQ(row_text(5, 10, 7), "*******");
+  EXPECT_EQ(current().field(2).value(1), "*******");
+}
+
 TEST_F(EditDigitsTest, DecimalsOnlyAlwaysOverwriteAndInsGoesBackToTheFirstDigit) {
   NumberPictureOptions options;
   options.integer_digits = 0;
