@@ -3,6 +3,12 @@
 # Warnings are errors for the project's own code, never for third-party headers.
 function(kelvano_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # g++ 12, optimising, reports impossible copy and compare sizes inside the standard library's own
+  # inlined string, vector and map code (its bugs 105651, 107138 and kin): those checks are off for
+  # that compiler. The sanitizer builds check the real bounds at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overread -Wno-array-bounds)
+  endif()
 endfunction()
 
 # kelvano_library(<folder> [DEPENDS <libs>...] [EXCLUDE <files>...])

@@ -85,10 +85,12 @@ std::vector<unsigned char> options_file(std::uint16_t signature, std::uint16_t s
   for (int byte = 0; byte < 256; ++byte) table[byte] = static_cast<std::uint8_t>(255 - byte);
   const char janvier[] = "Janvier";
   std::copy(std::begin(janvier), std::end(janvier), table.begin() + 406);
-  std::vector<unsigned char> file = {static_cast<unsigned char>(signature & 0xFF),
-                                     static_cast<unsigned char>(signature >> 8),
-                                     static_cast<unsigned char>(second & 0xFF), static_cast<unsigned char>(second >> 8)};
-  file.insert(file.end(), table.begin(), table.begin() + table_bytes);
+  std::vector<unsigned char> file(4 + table_bytes);
+  file[0] = static_cast<unsigned char>(signature & 0xFF);
+  file[1] = static_cast<unsigned char>(signature >> 8);
+  file[2] = static_cast<unsigned char>(second & 0xFF);
+  file[3] = static_cast<unsigned char>(second >> 8);
+  std::copy(table.begin(), table.begin() + table_bytes, file.begin() + 4);
   return file;
 }
 
