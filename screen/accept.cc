@@ -50,8 +50,7 @@ void enter_field(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int
   field.visited = true;
   screen.field_help_topic = field_help_topic(field.item);
   const VariableRef topic = screen.field_help_topic != kNoVariable ? screen.field_help_topic : screen.help_topic;
-  screen_engine(runtime).help_topic =
-      topic != kNoVariable ? structure_text(runtime, screen, topic) : help_state(runtime).default_topic;
+  screen_engine(runtime).help_topic = help_topic_or_default(runtime, screen, topic);
   last_area_set(runtime, at.row, at.column, std::max(at.height, 1), at.width);
   screen.field_number = number;
 }

@@ -4,6 +4,7 @@
 #include "core/conversion.h"
 #include "core/little_endian.h"
 #include "screen/screen_engine.h"
+#include "screen/screen_structure.h"
 
 namespace qvx::screen {
 
@@ -68,6 +69,10 @@ void help_name(Runtime& runtime, std::string_view file, std::optional<std::strin
     std::string& current = screen_engine(runtime).help_topic;
     if (current.find_first_not_of(' ') == std::string::npos) current = state.default_topic;
   }
+}
+
+std::string help_topic_or_default(Runtime& runtime, const ScreenContext& screen, VariableRef topic) {
+  return topic != kNoVariable ? structure_text(runtime, screen, topic) : help_state(runtime).default_topic;
 }
 
 void help_statement(Runtime& runtime, VariableRef file, VariableRef topic) {

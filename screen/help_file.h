@@ -35,6 +35,13 @@ struct HelpState : RuntimeExtension {
 // The runtime's help state, created on first use.
 HelpState& help_state(Runtime& runtime);
 
+struct ScreenContext;
+
+// The help topic that a screen, field or choice makes current: the text of `topic` in the screen's
+// blocks, or, when it has none (kNoVariable), the default topic HELP set; never the topic of what
+// was current before.
+std::string help_topic_or_default(Runtime& runtime, const ScreenContext& screen, VariableRef topic);
+
 // HELP(file [, topic]) with plain texts: the file name with trailing blanks removed, cut to 78
 // characters, its extension replaced by "HLP"; the topic upper case and blank-padded to eight. The
 // index is read again at the next help request. An empty `file` leaves the name as it was.

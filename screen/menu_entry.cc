@@ -87,9 +87,7 @@ class MenuEntry {
     if (topic == kNoVariable) topic = edit_.screen.help_topic;
     // Without a topic of its own, of its field or of the screen, a choice has the default topic
     // HELP set, never the topic of the field worked on before.
-    screen_engine(edit_.runtime).help_topic = topic != kNoVariable
-                                                   ? structure_text(edit_.runtime, edit_.screen, topic)
-                                                   : help_state(edit_.runtime).default_topic;
+    screen_engine(edit_.runtime).help_topic = help_topic_or_default(edit_.runtime, edit_.screen, topic);
   }
 
   std::uint16_t read_key() {

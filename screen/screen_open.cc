@@ -17,6 +17,7 @@
 #include "core/fatal_error.h"
 #include "core/module_context.h"
 #include "screen/colour.h"
+#include "screen/help_file.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_choice_links.h"
 #include "screen/screen_engine.h"
@@ -300,7 +301,7 @@ void screen_open(Runtime& runtime, VariableRef screen_ref) {
   screen.border = header_border(screen.header);
   if (engine.override.border >= 0) screen.border = static_cast<std::uint8_t>(engine.override.border);
   if (screen.border != kBorderUnchanged) runtime.platform.screen.border_colour = screen.border;
-  engine.help_topic = structure_text(runtime, screen, screen.help_topic);
+  engine.help_topic = help_topic_or_default(runtime, screen, screen.help_topic);
   prepare_rectangle(runtime, *painting);
 
   first_pass(runtime, *painting);
@@ -324,7 +325,7 @@ void screen_close(Runtime& runtime) {
     if (engine.override.border < 0 && below->border != kBorderUnchanged) {
       runtime.platform.screen.border_colour = below->border;
     }
-    engine.help_topic = structure_text(runtime, *below, below->help_topic);
+    engine.help_topic = help_topic_or_default(runtime, *below, below->help_topic);
     engine.current_colour = below->colour;
   } else if (closed->full_screen) {
     runtime.platform.screen.fill(Cell{' ', engine.current_colour});

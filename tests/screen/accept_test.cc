@@ -4,6 +4,7 @@
 
 #include "core/fatal_error.h"
 #include "screen/edit_field.h"
+#include "screen/help_file.h"
 #include "screen/key_codes.h"
 #include "screen/key_statements.h"
 #include "screen/screen_statements.h"
@@ -334,6 +335,21 @@ TEST_F(AcceptTest, AFieldWithoutATopicOnAScreenWithoutOneHasTheDefaultTopic) {
   op_accept(runtime);
   EXPECT_EQ(shown, (std::vector<std::string>{"MAKE"}));
   EXPECT_EQ(display.beeps - beeps, 1);  // F1 is a key the string field does not take
+}
+
+TEST_F(AcceptTest, AScreenWithoutATopicMakesTheDefaultTopicCurrentWhenItOpensAndWhenItIsUncovered) {
+  help_name(runtime, "", std::string_view("GENERAL"));
+  const VariableRef pic = string_picture(3);
+  a = build.string_variable(3);
+  screen_ref = form.begin_screen(ScreenSpec{});
+  entry(1, 1, pic, a);
+  engine().help_topic = "OLD     ";
+  open();
+  EXPECT_EQ(engine().help_topic, "GENERAL ");
+  engine().help_topic = "MAKE    ";
+  open();
+  screen_close(runtime);
+  EXPECT_EQ(engine().help_topic, "GENERAL ") << "the screen uncovered has no topic of its own";
 }
 
 }  // namespace
