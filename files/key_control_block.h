@@ -29,6 +29,9 @@ struct KeyControlBlock {
   std::uint32_t insert_hint = 0;
   NodeBytes root_node{};
   NodeCache node_cache;
+  // Nodes read from the key file itself (not from the root copy or the node cache): a measure of
+  // the work a search or an edit does.
+  std::uint64_t node_reads = 0;
   // Key value of the file's current record, and whether that value is null.
   std::vector<std::uint8_t> current_value;
   bool current_value_null = false;

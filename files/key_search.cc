@@ -45,6 +45,37 @@ int leaf_match(const KeyNode& node, std::size_t i, std::span<const std::uint8_t>
   return node.pointer(i) == *record ? SR_EXACT : SR_GREATER;
 }
 
+bool precedes(const KeyNode& node, std::size_t i, std::span<const std::uint8_t> value, std::uint32_t record) {
+  int c = compare_key_values(node.value(i), value);
+  return c < 0 || (c == 0 && node.pointer(i) < record);
+}
+
+// The search for (value, record) by a descent that bisects runs of equal values, taken only when what
+// it finds checks out against its neighbours: the entry before the answer lies before (value, record),
+// and past the end means the last leaf's last entry does. Nothing otherwise, and the search walks.
+std::optional<SearchResult> search_by_descent(Runtime& runtime, KeyControlBlock& key, TreeEditor& walk,
+                                              std::span<const std::uint8_t> value, std::uint32_t record) {
+  Descent descent = walk.descend(key.levels, value, record);
+  if (descent.outcome == Descent::kPastEnd) {
+    SearchResult end = end_result(runtime, key);
+    const KeyNode& last = end.node;
+    if (last.count() > 0 && last.next() == 0 && precedes(last, last.count() - 1, value, record)) return end;
+    return std::nullopt;
+  }
+  if (descent.outcome != Descent::kNode) return std::nullopt;
+  const KeyNode& leaf = descent.node;
+  for (std::size_t i = 0; i < leaf.count(); ++i) {
+    int code = leaf_match(leaf, i, value, record);
+    if (code == 0) continue;
+    if (i == 0 && leaf.previous() != 0) {
+      KeyNode before = get_node(runtime, key, leaf.previous());
+      if (before.count() == 0 || !precedes(before, before.count() - 1, value, record)) return std::nullopt;
+    }
+    return found(descent.number, leaf, i, code);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool is_order_key(const FileControlBlock& file, const KeyControlBlock& key) {
@@ -69,6 +100,9 @@ SearchResult key_search(Runtime& runtime, KeyControlBlock& key, std::span<const 
     return result;
   }
   TreeEditor walk(runtime, key, kSearchFailure, kKeyFileMustBeRebuilt);
+  if (record) {
+    if (std::optional<SearchResult> result = search_by_descent(runtime, key, walk, value, *record)) return *result;
+  }
   std::size_t steps = 0;
   std::uint32_t n = key.root;
   KeyNode node = get_node(runtime, key, n);

@@ -30,8 +30,11 @@ KeyNode get_node(Runtime& runtime, KeyControlBlock& key, std::uint32_t n) {
     node.bytes() = key.root_node;
   } else if (NodeBytes* cached = key.node_cache.find(n)) {
     node.bytes() = *cached;
-  } else if (read_at(runtime, key.handle, node_offset(n), node.bytes()) < kKeyNodeSize) {
-    raise_fatal_error(runtime, kText, kInvalidKeyFile);
+  } else {
+    ++key.node_reads;
+    if (read_at(runtime, key.handle, node_offset(n), node.bytes()) < kKeyNodeSize) {
+      raise_fatal_error(runtime, kText, kInvalidKeyFile);
+    }
   }
   if (!is_plausible_node(key, node)) raise_fatal_error(runtime, kText, kInvalidKeyFile);
   return node;

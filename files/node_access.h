@@ -12,7 +12,8 @@ namespace qvx::files {
 
 // Node n of the key: the root copy, the cached copy or the file's block. A node number outside
 // 1 ... node count, a short read, or a node whose entry count exceeds the maximum or whose links
-// lie outside the node count is fatal 38 "ERROR IN GETNODE".
+// lie outside the node count is fatal 38 "ERROR IN GETNODE". A read from the file counts in
+// key.node_reads.
 KeyNode get_node(Runtime& runtime, KeyControlBlock& key, std::uint32_t n);
 
 // Writes node n (refreshing the root copy or the cached copy) through the logged-write path. A node

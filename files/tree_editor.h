@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <vector>
 
 #include "core/runtime.h"
 #include "files/key_control_block.h"
@@ -20,6 +21,17 @@ namespace qvx::files {
 struct EntryLocation {
   std::uint32_t node = 0;
   std::size_t index = 0;
+};
+
+// Where a descent by (value, record) ended.
+struct Descent {
+  enum Outcome { kNode, kPastEnd, kLost };
+  // kNode: `node` (number `number`) on the level asked for; kPastEnd: every entry of the tree lies
+  // before (value, record); kLost: the tree is not in order along the way, or the descent took too
+  // many reads: callers then walk along the levels instead.
+  Outcome outcome = kLost;
+  std::uint32_t number = 0;
+  KeyNode node{5};
 };
 
 class TreeEditor {
@@ -41,8 +53,9 @@ class TreeEditor {
   // Nodes changed by this operation.
   const std::set<std::uint32_t>& written() const { return written_; }
 
-  // The entry (value, child) at `level` (1 = root level), found by descending from the root by value
-  // and walking right along the level over equal values; nothing when it is not there.
+  // The entry (value, child) at `level` (1 = root level): found by a descent by (value, last record
+  // of the child's subtree) and checked there, else by descending from the root by value and walking
+  // right along the level over equal values; nothing when it is not there.
   std::optional<EntryLocation> find_entry(std::uint16_t level, std::span<const std::uint8_t> value,
                                           std::uint32_t child);
   // The entry for `child` (at `child_level`, with high key `child_high`) in the level above; a missing
@@ -54,12 +67,32 @@ class TreeEditor {
   // takes the new value, and so on upward while that entry was the last of its node.
   void replace_high_key(std::uint16_t level, std::uint32_t node, std::span<const std::uint8_t> old_high,
                         std::span<const std::uint8_t> new_high);
+  // The node at `level` whose subtree holds the place of the entry (value, record), on a tree in
+  // order. Among the children of a node that share the high key `value`, the one to take is the first
+  // whose subtree's last entry is not before (value, record); the subtrees' last entries are reached
+  // along their rightmost paths and the run is bisected, so that a long run of equal values costs a
+  // few reads per level instead of a walk along it. REQUIRES: 1 <= level <= levels.
+  Descent descend(std::uint16_t level, std::span<const std::uint8_t> value, std::uint32_t record);
   // The editor's fatal error.
   [[noreturn]] void fail();
   // Counts one step of a walk; more steps than nodes means a loop: the editor's fatal error.
   void step(std::size_t& steps);
 
  private:
+  struct LastEntry {
+    std::vector<std::uint8_t> value;
+    std::uint32_t record = 0;
+  };
+  // The last leaf entry under `child` (a node at `level`), along the rightmost path; nothing when a
+  // node on the way is empty or the read budget is spent.
+  std::optional<LastEntry> subtree_last(std::uint16_t level, std::uint32_t child, std::size_t& budget);
+  // The index of the child of `node` (at `level`) to descend into for (value, record); nothing when
+  // there is none or the read budget is spent.
+  std::optional<std::size_t> choose_child(std::uint16_t level, const KeyNode& node, std::span<const std::uint8_t> value,
+                                          std::uint32_t record, std::size_t& budget);
+  std::optional<EntryLocation> find_entry_by_descent(std::uint16_t level, std::span<const std::uint8_t> value,
+                                                     std::uint32_t child);
+
   Runtime& runtime_;
   KeyControlBlock& key_;
   const char* failure_text_;

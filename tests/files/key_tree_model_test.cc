@@ -30,6 +30,9 @@ struct ModelCase {
   int delete_percent;
   bool ascending;
   std::uint16_t reaches_levels;  // the tree must grow at least this deep
+  // Records half above every one used so far, half drawn from below that (freed low numbers come
+  // back), instead of from a wide random range.
+  bool mixed_records = false;
 };
 
 Value make_value(std::uint16_t length, std::uint32_t number) {
@@ -170,6 +173,7 @@ TEST_P(KeyTreeModel, MatchesOrderedMultiset) {
       }
       // A record has one entry in a key: record numbers are unique, but not in the order of insertion.
       std::uint32_t record = c.ascending ? next_record : random() % 1000000 + 1;
+      if (c.mixed_records) record = random() % 2 == 0 ? next_record : random() % next_record + 1;
       ++next_record;
       if (!used_records.insert(record).second) continue;
       model.insert({value, record});
@@ -199,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"ThreePerNode", 120, false, 5000, 2000, 40, false, 5},
                       ModelCase{"FourPerNodeDuplicates", 96, true, 12, 2000, 40, false, 4},
                       ModelCase{"TwoPerNodeDeep", 240, true, 50, 1200, 30, false, 7},
-                      ModelCase{"Long4Drain", 4, true, 500, 3000, 50, false, 2}),
+                      ModelCase{"Long4Drain", 4, true, 500, 3000, 50, false, 2},
+                      ModelCase{"FewValuesManyRecords", 40, true, 3, 5000, 35, false, 4, true}),
     [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
