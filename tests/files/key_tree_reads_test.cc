@@ -8,6 +8,7 @@
 #include "engine_fixture.h"
 #include "files/key_tree.h"
 #include "files/key_tree_check.h"
+#include "files/logged_write.h"
 #include "files/node_access.h"
 
 namespace qvx::files::testing {
@@ -97,6 +98,38 @@ TEST_F(KeyTreeReads, SearchPastTheLastEntryOfTheRunEndsOnTheNextValue) {
   EXPECT_EQ(after.record, 30001u);
   EXPECT_EQ(key_search(runtime, key, value("ZZZ"), 30006).code, SR_END);
 }
+
+struct RunDamage {
+  const char* name;
+  bool to_root;  // the pointer leads back to the root, else to the node itself
+};
+
+class KeyTreeRunDamage : public KeyTreeReads, public ::testing::WithParamInterface<RunDamage> {};
+
+// A node under the root whose last child pointer is damaged while the run's other entries are intact:
+// the looks along rightmost paths run into it. Searches and additions end, either with the walk's
+// result or with the key file's fatal error, and never run on.
+TEST_P(KeyTreeRunDamage, SearchesAndAdditionsEnd) {
+  KeyNode root = get_node(runtime, key, key.root);
+  std::uint32_t target = root.pointer(root.count() / 2);
+  KeyNode node = get_node(runtime, key, target);
+  std::uint32_t pointer = GetParam().to_root ? key.root : target;
+  for (std::size_t b = 0; b < 4; ++b) {
+    node.bytes()[kNodeHeaderSize + (node.count() - 1) * node.entry_length() + b] =
+        static_cast<std::uint8_t>(pointer >> (8 * b));
+  }
+  logged_write(runtime, key.handle, std::uint64_t{target} * 512, node.bytes());
+  for (std::uint32_t r : {kRun + 1, kRun / 2}) {
+    int search = fatal_code_of([&] { key_search(runtime, key, value("SAME"), r); });
+    int add = fatal_code_of([&] { key_insert_entry(runtime, key, file, r + 100000, value("SAME")); });
+    EXPECT_TRUE(search == 0 || search == kInvalidKeyFile || search == kKeyFileMustBeRebuilt) << search;
+    EXPECT_TRUE(add == 0 || add == kInvalidKeyFile || add == kKeyFileMustBeRebuilt) << add;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, KeyTreeRunDamage,
+                         ::testing::Values(RunDamage{"ToTheRoot", true}, RunDamage{"ToItself", false}),
+                         [](const ::testing::TestParamInfo<RunDamage>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qvx::files::testing
