@@ -192,7 +192,8 @@ void Deletion::run(std::uint32_t r, std::span<const std::uint8_t> value) {
     Value entry_value(node.high_value().begin(), node.high_value().end());
     unlink(n, node);
     if (positioned_ && level == key_.levels && file_.key_position.node_number == n) move_position_off(node);
-    EntryLocation location = edit_.parent_entry(level, n, entry_value);
+    // The nodes emptied so far held this one entry and nothing else: its record is the last under n.
+    EntryLocation location = edit_.parent_entry(level, n, entry_value, r);
     n = location.node;
     index = location.index;
     node = edit_.get(n);

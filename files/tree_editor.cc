@@ -125,11 +125,15 @@ Descent TreeEditor::descend(std::uint16_t level, std::span<const std::uint8_t> v
 
 std::optional<EntryLocation> TreeEditor::find_entry_by_descent(std::uint16_t level,
                                                                std::span<const std::uint8_t> value,
-                                                               std::uint32_t child) {
-  std::size_t budget = descent_budget(key_);
-  std::optional<LastEntry> last = subtree_last(static_cast<std::uint16_t>(level + 1), child, budget);
-  if (!last) return std::nullopt;
-  Descent found = descend(level, value, last->record);
+                                                               std::uint32_t child,
+                                                               std::optional<std::uint32_t> last_record) {
+  if (!last_record) {
+    std::size_t budget = descent_budget(key_);
+    std::optional<LastEntry> last = subtree_last(static_cast<std::uint16_t>(level + 1), child, budget);
+    if (!last) return std::nullopt;
+    last_record = last->record;
+  }
+  Descent found = descend(level, value, *last_record);
   if (found.outcome != Descent::kNode) return std::nullopt;
   const KeyNode& node = found.node;
   for (std::size_t i = first_not_less(node, value); i < node.count(); ++i) {
@@ -140,8 +144,8 @@ std::optional<EntryLocation> TreeEditor::find_entry_by_descent(std::uint16_t lev
 }
 
 std::optional<EntryLocation> TreeEditor::find_entry(std::uint16_t level, std::span<const std::uint8_t> value,
-                                                    std::uint32_t child) {
-  if (std::optional<EntryLocation> found = find_entry_by_descent(level, value, child)) return found;
+                                                    std::uint32_t child, std::optional<std::uint32_t> last_record) {
+  if (std::optional<EntryLocation> found = find_entry_by_descent(level, value, child, last_record)) return found;
   std::size_t steps = 0;
   std::uint32_t n = key_.root;
   KeyNode node = get(n);
@@ -172,9 +176,11 @@ std::optional<EntryLocation> TreeEditor::find_entry(std::uint16_t level, std::sp
 }
 
 EntryLocation TreeEditor::parent_entry(std::uint16_t child_level, std::uint32_t child,
-                                       std::span<const std::uint8_t> child_high) {
+                                       std::span<const std::uint8_t> child_high,
+                                       std::optional<std::uint32_t> last_record) {
   if (child_level <= 1) fail();
-  std::optional<EntryLocation> found = find_entry(static_cast<std::uint16_t>(child_level - 1), child_high, child);
+  std::optional<EntryLocation> found =
+      find_entry(static_cast<std::uint16_t>(child_level - 1), child_high, child, last_record);
   if (!found) fail();
   return *found;
 }

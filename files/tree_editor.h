@@ -54,13 +54,15 @@ class TreeEditor {
   const std::set<std::uint32_t>& written() const { return written_; }
 
   // The entry (value, child) at `level` (1 = root level): found by a descent by (value, last record
-  // of the child's subtree) and checked there, else by descending from the root by value and walking
-  // right along the level over equal values; nothing when it is not there.
+  // of the child's subtree: `last_record` when the caller knows it, else read along the child's
+  // rightmost path) and checked there, else by descending from the root by value and walking right
+  // along the level over equal values; nothing when it is not there.
   std::optional<EntryLocation> find_entry(std::uint16_t level, std::span<const std::uint8_t> value,
-                                          std::uint32_t child);
+                                          std::uint32_t child, std::optional<std::uint32_t> last_record = {});
   // The entry for `child` (at `child_level`, with high key `child_high`) in the level above; a missing
   // entry, or a child said to be on the root level, is the editor's fatal error.
-  EntryLocation parent_entry(std::uint16_t child_level, std::uint32_t child, std::span<const std::uint8_t> child_high);
+  EntryLocation parent_entry(std::uint16_t child_level, std::uint32_t child, std::span<const std::uint8_t> child_high,
+                             std::optional<std::uint32_t> last_record = {});
   // Makes `parent` the parent link of node `child`.
   void adopt(std::uint32_t child, std::uint32_t parent);
   // Node `node` at `level` changed its high key from `old_high` to `new_high`: the entry in its parent
@@ -91,7 +93,7 @@ class TreeEditor {
   std::optional<std::size_t> choose_child(std::uint16_t level, const KeyNode& node, std::span<const std::uint8_t> value,
                                           std::uint32_t record, std::size_t& budget);
   std::optional<EntryLocation> find_entry_by_descent(std::uint16_t level, std::span<const std::uint8_t> value,
-                                                     std::uint32_t child);
+                                                     std::uint32_t child, std::optional<std::uint32_t> last_record);
 
   Runtime& runtime_;
   KeyControlBlock& key_;

@@ -90,6 +90,33 @@ TEST_F(KeyTreeReads, EntriesInsideTheRunAreFoundByBisection) {
   EXPECT_EQ(key.entries, kRun + 10);
 }
 
+class KeyTreeWideReads : public EngineFixture {
+ protected:
+  KeyControlBlock key;
+  FileControlBlock file;
+};
+
+// Four entries a node: the level above the leaves holds a long run of equal values too, so that a
+// leaf emptied in the middle of the run has its parent entry far along that level.
+TEST_F(KeyTreeWideReads, EmptyingALeafInsideTheRunFindsItsParentEntryAlongTheDepth) {
+  create_key("WIDE.K01", string_key(100, KF_NULLS | KF_DUPLICATES), key);
+  Bytes same(100, 'S');
+  constexpr std::uint32_t kWideRun = 3000;
+  for (std::uint32_t r = 1; r <= kWideRun; ++r) key_insert_entry(runtime, key, file, r, same);
+  SearchResult middle = key_search(runtime, key, same, kWideRun / 2);
+  KeyNode leaf = middle.node;
+  ASSERT_GT(leaf.previous(), 0u);
+  std::uint64_t bound = 8u * key.levels * key.levels;
+  for (std::size_t i = leaf.count(); i-- > 0;) {
+    std::uint64_t before = key.node_reads;
+    key_delete_entry(runtime, key, file, leaf.pointer(i), same);
+    EXPECT_LE(key.node_reads - before, bound) << i;
+  }
+  EXPECT_EQ(get_node(runtime, key, middle.node_number).count(), 0u);
+  std::vector<std::string> problems = check_key_tree(runtime, key);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
 TEST_F(KeyTreeReads, SearchPastTheLastEntryOfTheRunEndsOnTheNextValue) {
   std::uint64_t before = key.node_reads;
   SearchResult after = key_search(runtime, key, value("SAME"), kRun + 7);
