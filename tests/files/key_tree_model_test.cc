@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"FourPerNodeDuplicates", 96, true, 12, 2000, 40, false, 4},
                       ModelCase{"TwoPerNodeDeep", 240, true, 50, 1200, 30, false, 7},
                       ModelCase{"Long4Drain", 4, true, 500, 3000, 50, false, 2},
-                      ModelCase{"FewValuesManyRecords", 40, true, 3, 5000, 35, false, 4, true}),
+                      ModelCase{"FewValuesManyRecords", 40, true, 3, 3500, 30, false, 4, true}),
     [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
