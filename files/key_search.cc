@@ -1,5 +1,5 @@
 // Searching a key tree: descent by value through the internal levels, then a scan along the leaf
-// chain. Every walk along a level is bounded by the node count, so that a damaged chain that loops
+// chain; a search for (value, record) first tries a descent that bisects runs of equal values. Every walk along a level is bounded by the node count, so that a damaged chain that loops
 // ends in a fatal error instead of running forever.
 #include <vector>
 

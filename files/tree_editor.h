@@ -88,8 +88,9 @@ class TreeEditor {
   // The last leaf entry under `child` (a node at `level`), along the rightmost path; nothing when a
   // node on the way is empty or the read budget is spent.
   std::optional<LastEntry> subtree_last(std::uint16_t level, std::uint32_t child, std::size_t& budget);
-  // The index of the child of `node` (at `level`) to descend into for (value, record); nothing when
-  // there is none or the read budget is spent.
+  // The index of the child of `node` (at `level`) to descend into for (value, record): count() when
+  // every child's subtree lies before it; nothing when a rightmost path could not be followed or the
+  // read budget is spent.
   std::optional<std::size_t> choose_child(std::uint16_t level, const KeyNode& node, std::span<const std::uint8_t> value,
                                           std::uint32_t record, std::size_t& budget);
   std::optional<EntryLocation> find_entry_by_descent(std::uint16_t level, std::span<const std::uint8_t> value,
