@@ -85,12 +85,25 @@ class SharedChange {
   DeclaredFile& file_;
 };
 
-// A record that PUT and DELETE may act on: current, live, and not held by another program.
-bool is_changeable(Runtime& runtime, FileControlBlock& file) {
-  if ((file.status & POS_CURRENT) == 0 || file.current_record == 0 || file.current_record > file.slots) return false;
-  std::uint8_t status = record_status(runtime, file, file.current_record);
-  if ((status & REC_DELETED) != 0) return false;
-  return (status & REC_HELD) == 0 || (file.status & POS_HOLDING) != 0;
+// The open file that a PUT or DELETE names; nothing (error 33) when it is not open.
+DeclaredFile* file_to_change(Runtime& runtime, VariableRef ref, const char* text) {
+  runtime.error_code = 0;
+  DeclaredFile& declared = *require_file_argument(runtime, ref, text).file;
+  if (declared.file.open_state != 0) return &declared;
+  runtime.error_code = kRecordNotAvailable;
+  return nullptr;
+}
+
+// True when the file's record is one that PUT and DELETE may act on: current, live, and not held
+// by another program; else error 33.
+bool current_record_changeable(Runtime& runtime, FileControlBlock& file) {
+  bool changeable = (file.status & POS_CURRENT) != 0 && file.current_record != 0 && file.current_record <= file.slots;
+  if (changeable) {
+    std::uint8_t status = record_status(runtime, file, file.current_record);
+    changeable = (status & REC_DELETED) == 0 && ((status & REC_HELD) == 0 || (file.status & POS_HOLDING) != 0);
+  }
+  if (!changeable) runtime.error_code = kRecordNotAvailable;
+  return changeable;
 }
 
 void memo_or_fatal(Runtime& runtime, int result, const char* text) {
@@ -142,19 +155,12 @@ void op_add(Runtime& runtime, VariableRef ref) {
 }
 
 void op_put(Runtime& runtime, VariableRef ref) {
-  runtime.error_code = 0;
-  FileArgument argument = require_file_argument(runtime, ref, kPutText);
-  DeclaredFile& declared = *argument.file;
+  DeclaredFile* changed_file = file_to_change(runtime, ref, kPutText);
+  if (changed_file == nullptr) return;
+  DeclaredFile& declared = *changed_file;
   FileControlBlock& file = declared.file;
-  if (file.open_state == 0) {
-    runtime.error_code = kRecordNotAvailable;
-    return;
-  }
   SharedChange shared(runtime, declared);
-  if (!is_changeable(runtime, file)) {
-    runtime.error_code = kRecordNotAvailable;
-    return;
-  }
+  if (!current_record_changeable(runtime, file)) return;
   file.operation = OP_PUT;
   std::vector<KeyControlBlock*> changed;
   for (auto& key : declared.keys) {
@@ -199,19 +205,12 @@ void op_put(Runtime& runtime, VariableRef ref) {
 }
 
 void op_delete(Runtime& runtime, VariableRef ref) {
-  runtime.error_code = 0;
-  FileArgument argument = require_file_argument(runtime, ref, kDeleteText);
-  DeclaredFile& declared = *argument.file;
+  DeclaredFile* changed_file = file_to_change(runtime, ref, kDeleteText);
+  if (changed_file == nullptr) return;
+  DeclaredFile& declared = *changed_file;
   FileControlBlock& file = declared.file;
-  if (file.open_state == 0) {
-    runtime.error_code = kRecordNotAvailable;
-    return;
-  }
   SharedChange shared(runtime, declared);
-  if (!is_changeable(runtime, file)) {
-    runtime.error_code = kRecordNotAvailable;
-    return;
-  }
+  if (!current_record_changeable(runtime, file)) return;
   file.operation = OP_DELETE;
   std::uint32_t n = file.current_record;
   bool memo = (file.attributes & ATTR_MEMO) != 0 && declared.memo.has_value();
