@@ -47,6 +47,17 @@ std::uint8_t weight(const Runtime& runtime, char c) {
   return table != nullptr && table->alternate_collation() ? table->collation_weight(byte) : byte;
 }
 
+// Both operands converted into temporaries of `zero`'s kind (the right one first) and compared
+// through `read`.
+template <class Read>
+int compare_converted(Runtime& runtime, ValueDescriptor& left, ValueDescriptor& right, ValueDescriptor zero,
+                      Read read) {
+  ValueDescriptor b = zero, a = zero;
+  convert_value(runtime, right, b);
+  convert_value(runtime, left, a);
+  return sign_of_difference(read(a), read(b));
+}
+
 }  // namespace
 
 int compare_strings(const Runtime& runtime, std::string_view left, std::string_view right) {
@@ -69,27 +80,15 @@ int compare_strings(const Runtime& runtime, std::string_view left, std::string_v
 void compare_values(Runtime& runtime, ValueDescriptor& left, ValueDescriptor& right) {
   int result = 0;
   switch (comparison_basis(left.kind, right.kind)) {
-    case Basis::kReal: {
-      ValueDescriptor b = real_temp(0.0), a = real_temp(0.0);
-      convert_value(runtime, right, b);
-      convert_value(runtime, left, a);
-      result = sign_of_difference(temp_real(a), temp_real(b));
+    case Basis::kReal:
+      result = compare_converted(runtime, left, right, real_temp(0.0), temp_real);
       break;
-    }
-    case Basis::kLong: {
-      ValueDescriptor b = long_temp(0), a = long_temp(0);
-      convert_value(runtime, right, b);
-      convert_value(runtime, left, a);
-      result = sign_of_difference(temp_long(a), temp_long(b));
+    case Basis::kLong:
+      result = compare_converted(runtime, left, right, long_temp(0), temp_long);
       break;
-    }
-    case Basis::kShort: {
-      ValueDescriptor b = short_temp(0), a = short_temp(0);
-      convert_value(runtime, right, b);
-      convert_value(runtime, left, a);
-      result = sign_of_difference(temp_short(a), temp_short(b));
+    case Basis::kShort:
+      result = compare_converted(runtime, left, right, short_temp(0), temp_short);
       break;
-    }
     case Basis::kString: {
       ValueDescriptor right_room, left_room;
       std::string_view b = text_operand(runtime, right, right_room);
