@@ -123,4 +123,7 @@ struct FileControlBlock {
 // True when the file is opened read-only.
 inline bool is_read_only(const FileControlBlock& file) { return (file.open_state & 0x80) != 0; }
 
+// True when the file is opened shared with other programs.
+inline bool is_shared(const FileControlBlock& file) { return (file.open_state & 0x7F) == 4; }
+
 }  // namespace qvx::files

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/runtime.h"
+#include "files/block_cache.h"
 #include "files/declared_file.h"
 #include "files/open_file_registry.h"
 #include "platform/flush_pool.h"
@@ -24,6 +25,12 @@ class FileEngine : public RuntimeExtension {
   // Handles written since the last flush_touched_files: every write goes through logged_write,
   // which enters its handle here, so that the statement forces exactly these files to disk.
   std::set<int> touched;
+  // Copies of key file nodes, shared by every key file of the runtime (the root of each key is
+  // kept apart in its control block, and a CACHE statement's nodes in the key's own node cache).
+  BlockCache key_nodes{kKeyNodeSize, std::size_t{2} << 20};
+  // Copies of data file blocks for the reads of record slots; files opened shared read their
+  // slots from the file, since another program's PUT may change a slot without the header.
+  BlockCache data_blocks{4096, std::size_t{1} << 20};
   // The collating table loaded at start-up from the options file; without one bytes compare as
   // they are.
   std::optional<std::array<std::uint8_t, 256>> collating_table;

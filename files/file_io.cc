@@ -1,6 +1,8 @@
 #include "files/file_io.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/fatal_error.h"
 #include "core/fault_state.h"
@@ -36,6 +38,34 @@ std::size_t read_at(Runtime& runtime, int handle, std::uint64_t offset, std::spa
   std::size_t done = 0;
   platform::DosStatus status = file->read_at(offset, bytes.data(), bytes.size(), done);
   if (!status) raise_io_error(runtime, handle, status);
+  return done;
+}
+
+std::size_t read_through(Runtime& runtime, BlockCache& cache, int handle, std::uint64_t offset,
+                         std::span<std::uint8_t> bytes) {
+  std::uint64_t tag = file_engine(runtime).registry.cache_tag(handle);
+  if (tag == 0) return read_at(runtime, handle, offset, bytes);
+  const std::uint64_t size = cache.block_size();
+  std::size_t done = 0;
+  std::vector<std::uint8_t> fresh;
+  while (done < bytes.size()) {
+    std::uint64_t at = offset + done;
+    std::uint64_t block = at / size;
+    std::size_t within = static_cast<std::size_t>(at - block * size);
+    const std::vector<std::uint8_t>* copy = cache.find(tag, block);
+    if (copy == nullptr || copy->size() < size) {
+      // A short copy is the file's end as it was read: read again, the file may have grown.
+      fresh.resize(size);
+      fresh.resize(read_at(runtime, handle, block * size, fresh));
+      cache.store(tag, block, fresh);
+      copy = &fresh;
+    }
+    if (within >= copy->size()) break;
+    std::size_t length = std::min(copy->size() - within, bytes.size() - done);
+    std::copy_n(copy->begin() + static_cast<std::ptrdiff_t>(within), length, bytes.begin() + static_cast<std::ptrdiff_t>(done));
+    done += length;
+    if (copy->size() < size) break;
+  }
   return done;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/runtime.h"
+#include "files/block_cache.h"
 #include "platform/dos_file.h"
 
 namespace qvx::files {
@@ -19,6 +20,11 @@ namespace qvx::files {
 // Reads up to bytes.size() bytes at `offset` and returns how many came (fewer at the end of the file).
 // A failed read is a fatal I/O error.
 std::size_t read_at(Runtime& runtime, int handle, std::uint64_t offset, std::span<std::uint8_t> bytes);
+
+// Reads as read_at does, through `cache`: every block the range touches is taken from the cache or
+// read whole from the file and entered.
+std::size_t read_through(Runtime& runtime, BlockCache& cache, int handle, std::uint64_t offset,
+                         std::span<std::uint8_t> bytes);
 
 // The size of the file of `handle` in bytes; a failure is a fatal I/O error.
 std::uint64_t file_size(Runtime& runtime, int handle);

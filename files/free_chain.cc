@@ -2,7 +2,6 @@
 
 #include "core/little_endian.h"
 #include "files/file_header.h"
-#include "files/file_io.h"
 #include "files/record_slot.h"
 
 namespace qvx::files {
@@ -11,7 +10,7 @@ std::uint32_t take_free_record(Runtime& runtime, FileControlBlock& file) {
   if ((file.attributes & ATTR_RECLAIM) == 0 || file.free_head == 0) return 0;
   if (file.free_head > file.slots) raise_file_error(runtime, file.handle, kInvalidDataFile);
   std::uint8_t prefix[kRecordPrefixSize];
-  if (read_at(runtime, file.handle, slot_offset(file, file.free_head), prefix) < kRecordPrefixSize) {
+  if (read_slot_bytes(runtime, file, slot_offset(file, file.free_head), prefix) < kRecordPrefixSize) {
     raise_file_error(runtime, file.handle, kInvalidDataFile);
   }
   if ((prefix[0] & REC_DELETED) == 0) return 0;

@@ -16,6 +16,7 @@
 #include "files/key_file.h"
 
 #include "core/little_endian.h"
+#include "files/file_engine.h"
 #include "files/file_io.h"
 #include "files/logged_write.h"
 
@@ -95,6 +96,9 @@ platform::DosStatus create_key_file(const std::string& path, const KeyDefinition
 }
 
 int load_key_file(Runtime& runtime, KeyControlBlock& key) {
+  // What is read now may differ from every node cached before: another program's change, a
+  // rollback, a rebuilt tree.
+  file_engine(runtime).registry.renew_cache_tag(key.handle);
   std::array<std::uint8_t, kKeyFileHeaderSize> bytes{};
   if (read_at(runtime, key.handle, 0, bytes) < bytes.size()) return kInvalidKeyFile;
   KeyFileHeader header = decode_key_file_header(bytes);

@@ -11,6 +11,8 @@ void logged_write(Runtime& runtime, int handle, std::uint64_t offset, std::span<
   if (entry == nullptr) raise_io_error(runtime, handle, {platform::kDosInvalidHandle, platform::kDosInvalidHandle});
   platform::DosStatus status = entry->file.write_at(offset, bytes.data(), bytes.size());
   if (!status) raise_io_error(runtime, handle, status);
+  engine.key_nodes.note_write(entry->cache_tag, offset, bytes);
+  engine.data_blocks.note_write(entry->cache_tag, offset, bytes);
   engine.touched.insert(handle);
 }
 

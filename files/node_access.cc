@@ -1,6 +1,7 @@
 #include "files/node_access.h"
 
 #include "core/fatal_error.h"
+#include "files/file_engine.h"
 #include "files/file_io.h"
 #include "files/key_file.h"
 #include "files/logged_write.h"
@@ -31,9 +32,16 @@ KeyNode get_node(Runtime& runtime, KeyControlBlock& key, std::uint32_t n) {
   } else if (NodeBytes* cached = key.node_cache.find(n)) {
     node.bytes() = *cached;
   } else {
-    ++key.node_reads;
-    if (read_at(runtime, key.handle, node_offset(n), node.bytes()) < kKeyNodeSize) {
-      raise_fatal_error(runtime, kText, kInvalidKeyFile);
+    FileEngine& engine = file_engine(runtime);
+    std::uint64_t tag = engine.registry.cache_tag(key.handle);
+    if (const std::vector<std::uint8_t>* copy = engine.key_nodes.find(tag, n); copy != nullptr && copy->size() == kKeyNodeSize) {
+      std::copy(copy->begin(), copy->end(), node.bytes().begin());
+    } else {
+      ++key.node_reads;
+      if (read_at(runtime, key.handle, node_offset(n), node.bytes()) < kKeyNodeSize) {
+        raise_fatal_error(runtime, kText, kInvalidKeyFile);
+      }
+      if (tag != 0) engine.key_nodes.store(tag, n, node.bytes());
     }
   }
   if (!is_plausible_node(key, node)) raise_fatal_error(runtime, kText, kInvalidKeyFile);
@@ -45,6 +53,9 @@ void put_node(Runtime& runtime, KeyControlBlock& key, std::uint32_t n, const Key
   if (n == key.root) key.root_node = node.bytes();
   if (key.node_cache.find(n) != nullptr) key.node_cache.store(n, node.bytes(), false);
   logged_write(runtime, key.handle, node_offset(n), node.bytes());
+  // A node just written is likely to be read again by the same statement's next steps.
+  FileEngine& engine = file_engine(runtime);
+  if (std::uint64_t tag = engine.registry.cache_tag(key.handle)) engine.key_nodes.store(tag, n, node.bytes());
 }
 
 void load_node_cache(Runtime& runtime, KeyControlBlock& key, std::uint32_t limit) {

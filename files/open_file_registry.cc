@@ -18,7 +18,17 @@ int OpenFileRegistry::enter(const std::string& path, platform::DosFile& file, st
   entry.path = path;
   entry.file = std::move(file);
   entry.declaration = declaration;
+  entry.cache_tag = ++last_cache_tag_;
   return handle;
+}
+
+void OpenFileRegistry::renew_cache_tag(int handle) {
+  if (OpenFileEntry* entry = find(handle)) entry->cache_tag = ++last_cache_tag_;
+}
+
+std::uint64_t OpenFileRegistry::cache_tag(int handle) const {
+  auto it = entries_.find(handle);
+  return it == entries_.end() ? 0 : it->second.cache_tag;
 }
 
 OpenFileEntry* OpenFileRegistry::find(int handle) {

@@ -17,6 +17,8 @@ struct OpenFileEntry {
   platform::DosFile file;
   // VariableRef of the declaration (file, key or memo) the file belongs to, -1 = none.
   std::int16_t declaration = -1;
+  // Names the file's blocks in the engine's block caches; a new tag disowns every cached copy.
+  std::uint64_t cache_tag = 0;
 };
 
 class OpenFileRegistry {
@@ -30,6 +32,11 @@ class OpenFileRegistry {
   OpenFileEntry* find_path(const std::string& path);
   // The registered path of a handle, empty when the handle is not registered.
   std::string path_of(int handle) const;
+  // Gives the file of `handle` a new cache tag, so that no copy cached before is found again; an
+  // unknown handle does nothing.
+  void renew_cache_tag(int handle);
+  // The cache tag of a handle, 0 (never a tag) when the handle is not registered.
+  std::uint64_t cache_tag(int handle) const;
   // Closes the file of `handle` and removes its entry; an unknown handle does nothing.
   void remove_and_close(int handle);
   // Closes and removes every entry.
@@ -38,6 +45,7 @@ class OpenFileRegistry {
 
  private:
   std::map<int, OpenFileEntry> entries_;
+  std::uint64_t last_cache_tag_ = 0;
 };
 
 }  // namespace qvx::files

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/little_endian.h"
+#include "files/file_engine.h"
 #include "files/file_header.h"
 #include "files/file_io.h"
 #include "files/free_chain.h"
@@ -56,6 +57,12 @@ void write_status_byte(Runtime& runtime, FileControlBlock& file, std::uint32_t n
 
 }  // namespace
 
+std::size_t read_slot_bytes(Runtime& runtime, const FileControlBlock& file, std::uint32_t offset,
+                            std::span<std::uint8_t> bytes) {
+  if (is_shared(file)) return read_at(runtime, file.handle, offset, bytes);
+  return read_through(runtime, file_engine(runtime).data_blocks, file.handle, offset, bytes);
+}
+
 std::uint32_t slot_offset(const FileControlBlock& file, std::uint32_t n) {
   return file.slot1_offset + (n - 1) * static_cast<std::uint32_t>(file.record_length);
 }
@@ -67,17 +74,13 @@ void read_record(Runtime& runtime, FileControlBlock& file, std::uint32_t n) {
     if ((file.current_prefix.status & REC_DELETED) != 0) return;
     std::memcpy(file.record_buffer.data(), slot + kRecordPrefixSize, data_length(file));
   } else {
-    std::uint8_t prefix[kRecordPrefixSize];
-    std::uint32_t offset = slot_offset(file, n);
-    if (read_at(runtime, file.handle, offset, prefix) < kRecordPrefixSize) {
-      raise_file_error(runtime, file.handle, kInvalidDataFile);
-    }
-    file.current_prefix = decode_prefix(prefix);
+    std::vector<std::uint8_t> slot(file.record_length);
+    std::size_t got = read_slot_bytes(runtime, file, slot_offset(file, n), slot);
+    if (got < kRecordPrefixSize) raise_file_error(runtime, file.handle, kInvalidDataFile);
+    file.current_prefix = decode_prefix(slot.data());
     if ((file.current_prefix.status & REC_DELETED) != 0) return;
-    std::span<std::uint8_t> data = file.record_buffer.first(data_length(file));
-    if (read_at(runtime, file.handle, offset + kRecordPrefixSize, data) < data.size()) {
-      raise_file_error(runtime, file.handle, kInvalidDataFile);
-    }
+    if (got < slot.size()) raise_file_error(runtime, file.handle, kInvalidDataFile);
+    std::memcpy(file.record_buffer.data(), slot.data() + kRecordPrefixSize, data_length(file));
   }
   // The CACHE copy holds the slots exactly as on disk, so both ways need unscrambling.
   scramble_record(file);
@@ -100,10 +103,12 @@ std::uint32_t write_record(Runtime& runtime, FileControlBlock& file, std::uint32
   } else {
     file.current_prefix.status |= REC_REVISED;
   }
-  std::span<const std::uint8_t> data = file.record_buffer.first(data_length(file));
-  write_prefix(runtime, file, n, file.current_prefix);
-  logged_write(runtime, file.handle, slot_offset(file, n) + kRecordPrefixSize, data);
-  if (is_cached(file, n)) std::memcpy(cached_slot(file, n) + kRecordPrefixSize, data.data(), data.size());
+  // The prefix and the data go to the file in one write.
+  std::vector<std::uint8_t> slot(file.record_length);
+  encode_prefix(file.current_prefix, slot.data());
+  std::memcpy(slot.data() + kRecordPrefixSize, file.record_buffer.data(), data_length(file));
+  logged_write(runtime, file.handle, slot_offset(file, n), slot);
+  if (is_cached(file, n)) std::memcpy(cached_slot(file, n), slot.data(), slot.size());
   scramble_record(file);
   return n;
 }
@@ -111,7 +116,7 @@ std::uint32_t write_record(Runtime& runtime, FileControlBlock& file, std::uint32
 std::uint8_t record_status(Runtime& runtime, FileControlBlock& file, std::uint32_t n) {
   if (is_cached(file, n)) return cached_slot(file, n)[0];
   std::uint8_t status = 0;
-  if (read_at(runtime, file.handle, slot_offset(file, n), std::span<std::uint8_t>(&status, 1)) < 1) {
+  if (read_slot_bytes(runtime, file, slot_offset(file, n), std::span<std::uint8_t>(&status, 1)) < 1) {
     raise_file_error(runtime, file.handle, kInvalidDataFile);
   }
   return status;

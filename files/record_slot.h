@@ -14,6 +14,11 @@ inline constexpr std::size_t kRecordPrefixSize = 5;
 // File offset of slot n, computed in 32 bits as the file format does. REQUIRES: n >= 1.
 std::uint32_t slot_offset(const FileControlBlock& file, std::uint32_t n);
 
+// Reads bytes of the data file at `offset` through the runtime's cache of data file blocks (from
+// the file itself when it is opened shared); answers how many came.
+std::size_t read_slot_bytes(Runtime& runtime, const FileControlBlock& file, std::uint32_t offset,
+                            std::span<std::uint8_t> bytes);
+
 // Reads slot n into the current prefix and the record buffer; a deleted slot leaves the buffer as it
 // was. After a live record, every key (not index) of the file holds the record's key value as its
 // current value. A short prefix or record is fatal 36. REQUIRES: 1 <= n.

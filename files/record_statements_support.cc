@@ -29,8 +29,6 @@ void open_key_implicitly(Runtime& runtime, DeclaredFile& file, KeyControlBlock& 
 
 std::uint32_t live_records(const FileControlBlock& file) { return file.slots - file.deleted; }
 
-bool is_shared(const FileControlBlock& file) { return (file.open_state & 0x7F) == 4; }
-
 KeyControlBlock* order_key(DeclaredFile& file) {
   if (file.file.order != kKeyOrder) return nullptr;
   for (auto& key : file.keys) {

@@ -37,9 +37,6 @@ void open_key_implicitly(Runtime& runtime, DeclaredFile& file, KeyControlBlock& 
 // Live records: slots that are not deleted.
 std::uint32_t live_records(const FileControlBlock& file);
 
-// True when the file is opened shared.
-bool is_shared(const FileControlBlock& file);
-
 // The key named by the file's order target, or nullptr in record order.
 KeyControlBlock* order_key(DeclaredFile& file);
 

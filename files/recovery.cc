@@ -126,6 +126,7 @@ class Rollback {
       if (file == nullptr || !file->file.write_at(trailer.offset, image.data(), image.size()) || !file->file.flush()) {
         fail(kUndoText);
       }
+      registry_.renew_cache_tag(file->handle);
       if (!journal_entry->file.truncate(image_start)) fail(kUndoText);
       end = image_start;
     }

@@ -87,6 +87,9 @@ TEST_F(KeyDamage, NodeNumberZeroOrBeyondIsFatal38) {
 
 TEST_F(KeyDamage, ShortNodeIsFatal38) {
   ASSERT_TRUE(file_engine(runtime).registry.find(key.handle)->file.truncate(std::uint64_t{key.nodes} * 512 + 100));
+  // Cut under the engine, as only another program could: what the engine cached of the file is no
+  // longer the file's.
+  file_engine(runtime).registry.renew_cache_tag(key.handle);
   EXPECT_EQ(fatal_code_of([&] { get_node(runtime, key, key.nodes); }), 38);
 }
 

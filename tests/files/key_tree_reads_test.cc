@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "files/file_engine.h"
 #include "files/key_tree.h"
 #include "files/key_tree_check.h"
 #include "files/logged_write.h"
@@ -49,6 +50,17 @@ class KeyTreeReads : public EngineFixture {
   FileControlBlock file;
   std::uint64_t leaves_in_run = 0;
 };
+
+// The runtime's node cache answers a descent made again; without it every node comes from the file.
+TEST_F(KeyTreeReads, ARepeatedSearchReadsNoNodeFromTheFile) {
+  ASSERT_EQ(key_search(runtime, key, value("SAME"), kRun / 2).code, SR_EXACT);
+  std::uint64_t before = key.node_reads;
+  ASSERT_EQ(key_search(runtime, key, value("SAME"), kRun / 2).code, SR_EXACT);
+  EXPECT_EQ(key.node_reads, before);
+  file_engine(runtime).key_nodes.set_capacity(0);
+  ASSERT_EQ(key_search(runtime, key, value("SAME"), kRun / 2).code, SR_EXACT);
+  EXPECT_GE(key.node_reads, before + key.levels - 1);
+}
 
 TEST_F(KeyTreeReads, AddAboveEveryRecordOfTheRunReadsAlongTheDepth) {
   std::uint64_t before = key.node_reads;

@@ -235,6 +235,43 @@ TEST_F(SharedOpen, SharingModesDecideWhoGetsIn) {
   ASSERT_EQ(close_file(other, other_file()), 0);
 }
 
+// What one program caches of a shared file never hides another's change: a PUT of a field outside
+// every key (which leaves the header as it was) and a PUT that moves key entries.
+TEST_F(SharedOpen, AProgramReadsTheOthersChangesThroughItsCaches) {
+  ASSERT_EQ(open_file(runtime, declared_file(radio), OPEN_SHARED), 0);
+  ASSERT_EQ(open_file(other, other_file(), OPEN_SHARED), 0);
+  for (int i = 0; i < 60; ++i) {
+    set_field(radio, 0, "M" + std::to_string(100 + i));
+    set_field(radio, 1, "A");
+    set_field(radio, 2, "S" + std::to_string(i));
+    op_add(runtime, radio.file);
+    ASSERT_EQ(runtime.error_code, 0) << i;
+  }
+  auto get_by_serial = [&](Runtime& by, const std::string& serial) {
+    set_field(radio, 2, serial);
+    op_get(by, radio.file, radio.keys[1]);
+    return by.error_code;
+  };
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(get_by_serial(other, "S" + std::to_string(i)), 0);
+  ASSERT_EQ(get_by_serial(runtime, "S7"), 0);
+  set_field(radio, 1, "CHANGED");
+  op_put(runtime, radio.file);
+  ASSERT_EQ(runtime.error_code, 0);
+  ASSERT_EQ(get_by_serial(other, "S7"), 0);
+  EXPECT_EQ(field(radio, 1), "CHANGED");
+  set_field(radio, 0, "Z9");
+  op_put(runtime, radio.file);
+  ASSERT_EQ(runtime.error_code, 0);
+  ASSERT_EQ(get_by_serial(other, "S8"), 0);
+  op_set(other, radio.keys[0]);
+  op_previous(other, radio.file);
+  ASSERT_EQ(other.error_code, 0);
+  EXPECT_EQ(field(radio, 0), "Z9");
+  EXPECT_EQ(field(radio, 2), "S7");
+  ASSERT_EQ(close_file(other, other_file()), 0);
+  ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
+}
+
 TEST_F(SharedOpen, TwoProgramsAddingToASharedFileSeeEachOthersRecords) {
   ASSERT_EQ(open_file(runtime, declared_file(radio), OPEN_SHARED), 0);
   ASSERT_EQ(open_file(other, other_file(), OPEN_SHARED), 0);
