@@ -139,8 +139,13 @@ std::optional<std::string> shape_field(const FieldLayout& field, std::string_vie
   return std::nullopt;
 }
 
-std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, std::size_t width) {
-  std::vector<std::string> lines(1);
+namespace {
+
+// One paragraph of a memo (text without line ends) wrapped into lines of `width`, appended to
+// `lines`; an empty paragraph is an empty line.
+void wrap_paragraph(std::string_view text, std::size_t width, std::vector<std::string>& lines) {
+  lines.emplace_back();
+  std::size_t first = lines.size() - 1;
   std::size_t at = 0;
   while (at < text.size()) {
     while (at < text.size() && text[at] == ' ') ++at;
@@ -163,7 +168,19 @@ std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, 
       }
     }
   }
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  if (lines.size() - first > 1 && lines.back().empty()) lines.pop_back();
+}
+
+}  // namespace
+
+std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, std::size_t width) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    wrap_paragraph(text.substr(at, end - at), width, lines);
+    at = end + 1;
+  }
+  while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   if (lines.size() * width > length) return std::nullopt;
   std::string laid(length, ' ');
   for (std::size_t i = 0; i < lines.size(); ++i) laid.replace(i * width, lines[i].size(), lines[i]);
@@ -207,6 +224,20 @@ std::optional<std::string> code_page_text(std::string_view utf8, std::string& ba
     }
     out += static_cast<char>(byte);
     i += length;
+  }
+  return out;
+}
+
+std::optional<std::string> code_page_lines(std::string_view utf8, std::string& bad) {
+  std::string out;
+  for (std::size_t at = 0; at <= utf8.size();) {
+    std::size_t end = std::min(utf8.find_first_of("\r\n", at), utf8.size());
+    std::optional<std::string> line = code_page_text(utf8.substr(at, end - at), bad);
+    if (!line) return std::nullopt;
+    out += *line;
+    if (end == utf8.size()) break;
+    out += '\n';
+    at = end + (utf8.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return out;
 }

@@ -41,7 +41,8 @@ std::optional<std::string> shape_field(const FieldLayout& field, std::string_vie
                                        std::span<std::uint8_t> record);
 
 // The memo text laid out as the repair form's word-wrapping text field lays it (lines of `width`
-// characters, words never split unless longer than a line); nothing when it does not fit.
+// characters, words never split unless longer than a line); a line end ("\n") in the text starts a
+// new line. Nothing when it does not fit.
 std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, std::size_t width);
 
 // The memo as one line of text: its lines without their padding, joined by single blanks.
@@ -50,6 +51,9 @@ std::string memo_text(std::span<const std::uint8_t> memo, std::size_t width);
 // Text as the files hold it (the PC code page) from UTF-8 input; nothing when the input is not UTF-8
 // or holds a character the code page lacks (`bad` then names it).
 std::optional<std::string> code_page_text(std::string_view utf8, std::string& bad);
+
+// The same for a text of several lines: its line ends (LF, CR LF or CR) become "\n".
+std::optional<std::string> code_page_lines(std::string_view utf8, std::string& bad);
 
 // The files' text as UTF-8 for output.
 std::string utf8_text(std::string_view code_page);

@@ -49,7 +49,10 @@ bool is_column(DataFile file, std::string_view name) {
 std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name,
                                        std::string_view utf8) {
   std::string bad;
-  std::optional<std::string> converted = code_page_text(utf8, bad);
+  // A problem text may come over several lines (a quoted CSV field): each line end starts a new line
+  // of the memo.
+  std::optional<std::string> converted =
+      is_memo_column(file, name) ? code_page_lines(utf8, bad) : code_page_text(utf8, bad);
   if (!converted) return std::string(name) + " holds " + bad;
   std::string_view value = *converted;
   if (is_memo_column(file, name)) {

@@ -93,6 +93,41 @@ TEST(KelvanoDbFields, TheMemoIsLaidOutInTheFormsLines) {
   EXPECT_FALSE(wrap_memo(std::string(76, 'z'), 75, 25));
 }
 
+TEST(KelvanoDbFields, ALineEndInTheMemoStartsItsNextLine) {
+  const std::string full(25, 'f');
+  const struct {
+    std::string text;
+    std::optional<std::string> laid;  // the three lines, each cut to its text
+  } cases[] = {
+      {"no power\nfuse replaced", "no power|fuse replaced|"},
+      {"a\n\nb", "a||b"},                                   // an empty line is kept
+      {"one\ntwo\n", "one|two|"},                            // a line end at the end adds nothing
+      {full + "\nnext", full + "|next|"},                      // a full line ends by itself
+      {"the radio does not transmit\nok", "the radio does not|transmit|ok"},
+      {"a\nb\nc\nd", std::nullopt},                          // four lines do not fit
+      {"the radio does not transmit\non\nchannel", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> laid = wrap_memo(c.text, 75, 25);
+    if (!c.laid) {
+      EXPECT_FALSE(laid) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(laid) << c.text;
+    std::string lines;
+    for (std::size_t at = 0; at < 75; at += 25) {
+      std::string line = laid->substr(at, 25);
+      line.erase(line.find_last_not_of(' ') + 1);
+      lines += (at == 0 ? "" : "|") + line;
+    }
+    EXPECT_EQ(lines, *c.laid) << c.text;
+  }
+  std::string bad;
+  EXPECT_EQ(code_page_lines("a\r\nb\rc\nd", bad), "a\nb\nc\nd");
+  EXPECT_FALSE(code_page_lines("a\tb", bad));
+  EXPECT_EQ(bad, "a control character");
+}
+
 TEST(KelvanoDbFields, EntryRulesFollowTheForms) {
   EXPECT_TRUE(entry_rule(*kRepairsFile.find_field("CHECK_NUM")).upper_case);
   EXPECT_TRUE(entry_rule(*kRepairsFile.find_field("REP:SER_NUM")).upper_case);
