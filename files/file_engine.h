@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "core/runtime.h"
 #include "files/block_cache.h"
@@ -37,6 +38,9 @@ class FileEngine : public RuntimeExtension {
   // Called once a second while a data file header shows another program's lock or unfinished
   // transaction; the statement layer installs the break check (the Program Stop screen) here.
   std::function<void(Runtime&)> on_header_wait;
+  // Called by a key rebuild after each stretch of its pass over the data file, with the key file's
+  // path, the slots read so far and the file's slots; the data tool draws its progress line here.
+  std::function<void(const std::string& key_path, std::uint32_t read, std::uint32_t slots)> on_build_progress;
   // The structures behind every file declaration the statements have named.
   DeclaredFiles declared;
   // Forces a statement's touched files to disk side by side; created at the first flush.

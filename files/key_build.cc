@@ -26,7 +26,9 @@ constexpr const char* kBuildText = "ERROR IN BUILD";
 constexpr std::size_t kSlotsPerRead = 256;
 
 // One sequential pass over the slots: the sort entry of every live slot whose value belongs in the key.
-void collect_entries(Runtime& runtime, FileControlBlock& file, const KeyControlBlock& key, SortRuns& sort) {
+void collect_entries(Runtime& runtime, FileControlBlock& file, const KeyControlBlock& key, const std::string& path,
+                     SortRuns& sort) {
+  const auto& progress = file_engine(runtime).on_build_progress;
   std::vector<std::uint8_t> chunk;
   std::vector<std::uint8_t> value;
   std::size_t data_length = file.record_length - kRecordPrefixSize;
@@ -45,6 +47,7 @@ void collect_entries(Runtime& runtime, FileControlBlock& file, const KeyControlB
       build_key_value(runtime, key.definition, data, value);
       sort.add(first + i, value);
     }
+    if (progress) progress(path, first + slots - 1, file.slots);
   }
 }
 
@@ -72,7 +75,7 @@ void rebuild_key(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& key,
   {
     SortRuns sort(runtime, key.key_length(), sort_entries_allowed(runtime, key.entry_length()),
                   with_extension(path, ".KTP"));
-    collect_entries(runtime, file, key, sort);
+    collect_entries(runtime, file, key, path, sort);
     sort.finish();
     std::vector<std::uint8_t> previous;
     std::uint32_t previous_record = 0;

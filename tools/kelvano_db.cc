@@ -15,13 +15,17 @@ namespace kelvano::db {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kelvano-db [-d DIRECTORY] COMMAND [ARGUMENTS]\n"
+    "Usage: kelvano-db [OPTION]... COMMAND [ARGUMENT]...\n"
+    "Work on the data files RADIO and REPAIRS (with their key and memo files) of the radio\n"
+    "maintenance program Kelvano, without its screen. Commands that write create missing files\n"
+    "first, as the program does at start.\n"
     "\n"
-    "Works on the data files RADIO and REPAIRS (with their key and memo files) in DIRECTORY\n"
-    "(default: the current directory). Commands that write create missing files first, as the\n"
-    "application does at start.\n"
+    "Options:\n"
+    "  -d, --directory=DIRECTORY       the directory of the files (default: the current one)\n"
+    "  -h, --help                      show this help and exit\n"
+    "      --version                   show the version and exit\n"
     "\n"
-    "commands:\n"
+    "Commands:\n"
     "  create                          create the files that are missing\n"
     "  check                           list every fault of the files; exit 1 when there is one\n"
     "  dump radio|repairs              the header and every slot of a data file\n"
@@ -31,17 +35,23 @@ constexpr const char* kUsage =
     "                                  header row names the fields; rows that cannot be stored\n"
     "                                  are reported and not written\n"
     "  rebuild                         rebuild every key file of both files\n"
-    "  sample --radios N --repairs M [--seed S]\n"
-    "                                  add generated radios and repairs\n"
+    "  sample [--radios N] [--repairs M] [--seed S]\n"
+    "                                  add generated radios and repairs (by default 200 radios\n"
+    "                                  and 500 repairs, seed 1)\n"
     "  batch                           apply add, change and delete lines from standard input:\n"
     "                                    add FILE FIELD=VALUE ...\n"
     "                                    change FILE #RECORD|SER_NUM=VALUE FIELD=VALUE ...\n"
     "                                    delete FILE #RECORD|SER_NUM=VALUE\n"
-    "                                  printing \"LINE ok RECORD\", \"LINE error CODE TEXT\" or\n"
-    "                                  \"LINE rejected REASON\" for each\n"
+    "                                  a value with blanks goes in double quotes\n"
+    "                                  (MAKE=\"Gen Radio\"); printing \"LINE ok RECORD\",\n"
+    "                                  \"LINE error CODE TEXT\" or \"LINE rejected REASON\" for each\n"
     "\n"
-    "exit codes: 0 done; 1 faults found, rows or lines rejected; 2 wrong command line;\n"
-    "3 a file could not be opened or a statement failed\n";
+    "Long commands draw a progress line on standard error when it is a terminal.\n"
+    "\n"
+    "Exit status: 0 done; 1 faults found, rows or lines rejected; 2 wrong command line;\n"
+    "3 a file could not be opened or a statement failed.\n";
+
+constexpr const char* kVersion = "kelvano-db (Kelvano) " KELVANO_VERSION "\n";
 
 // The command line after the directory option.
 class Arguments {
@@ -151,22 +161,60 @@ bool is_command(const std::string& word) {
   return false;
 }
 
+// The options before the command: the directory, help and version. Help and version may also
+// stand anywhere after it, as with other GNU programs.
+struct LeadingOptions {
+  std::string directory = ".";
+  bool help = false;
+  bool version = false;
+};
+
+std::optional<std::string> take_leading_options(std::vector<std::string>& args, LeadingOptions& options) {
+  std::size_t i = 0;
+  for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg == "-d" || arg == "--directory") {
+      if (++i == args.size()) return arg + " needs a directory";
+      options.directory = args[i];
+    } else if (arg.rfind("--directory=", 0) == 0) {
+      options.directory = arg.substr(std::string_view("--directory=").size());
+    } else if (arg.rfind("-d", 0) == 0 && arg.rfind("--", 0) != 0) {
+      options.directory = arg.substr(2);
+    } else if (arg != "-h" && arg != "--help" && arg != "--version") {
+      return "unknown option \"" + arg + "\"";
+    }
+  }
+  for (const std::string& arg : args) {
+    options.help = options.help || arg == "-h" || arg == "--help";
+    options.version = options.version || arg == "--version";
+  }
+  args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(i));
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string usage_text() { return kUsage; }
 
-int run_kelvano_db(const std::vector<std::string>& all, std::istream& in, std::ostream& out, std::ostream& err) {
+int run_kelvano_db(const std::vector<std::string>& all, std::istream& in, std::ostream& out, std::ostream& err,
+                   bool progress) {
   std::vector<std::string> args = all;
-  std::string directory = ".";
-  if (!args.empty() && (args[0] == "-d" || args[0] == "--directory")) {
-    if (args.size() < 2) return usage_error(err, args[0] + " needs a directory");
-    directory = args[1];
-    args.erase(args.begin(), args.begin() + 2);
-  }
-  if (!args.empty() && (args[0] == "-h" || args[0] == "--help" || args[0] == "help")) {
+  LeadingOptions options;
+  std::optional<std::string> wrong = take_leading_options(args, options);
+  if (options.help || (!args.empty() && args[0] == "help")) {
     out << kUsage;
     return kExitOk;
   }
+  if (options.version) {
+    out << kVersion;
+    return kExitOk;
+  }
+  if (wrong) return usage_error(err, *wrong);
+  const std::string& directory = options.directory;
   if (args.empty()) {
     err << kUsage;
     return kExitUsage;
@@ -177,7 +225,7 @@ int run_kelvano_db(const std::vector<std::string>& all, std::istream& in, std::o
     return kExitFailure;
   }
   try {
-    DataSession session(directory);
+    DataSession session(directory, progress);
     Arguments arguments(args);
     return run_command(session, arguments, in, out, err);
   } catch (const qvx::FatalError& error) {

@@ -42,8 +42,8 @@ std::string stem_of(const FileLayout& layout) {
 
 class SetCheck {
  public:
-  SetCheck(DataSession& session, DataFile file)
-      : session_(session), layout_(layout_of(file)), stem_(stem_of(layout_)) {}
+  SetCheck(DataSession& session, DataFile file, ProgressLine& progress)
+      : session_(session), layout_(layout_of(file)), stem_(stem_of(layout_)), progress_(progress) {}
   std::vector<std::string> run();
 
  private:
@@ -54,10 +54,13 @@ class SetCheck {
   void check_key(std::size_t k);
   void check_key_entries(files::KeyControlBlock& key, const std::string& name, bool unique);
   void check_memo();
+  // Shows the step of the check on the progress line: the data file, each key file, the memo file.
+  void show_step(std::size_t step, const std::string& name);
 
   DataSession& session_;
   const FileLayout& layout_;
   std::string stem_;
+  ProgressLine& progress_;
   std::string data_name_;
   RawDataFile raw_;
   std::vector<std::uint32_t> live_;
@@ -66,6 +69,7 @@ class SetCheck {
 
 std::vector<std::string> SetCheck::run() {
   data_name_ = std::string(layout_.file_name);
+  show_step(0, data_name_);
   raw_ = read_raw_data_file(session_.path_of(data_name_));
   if (!raw_.present) {
     fault(data_name_, raw_.open_error);
@@ -75,9 +79,20 @@ std::vector<std::string> SetCheck::run() {
   if (!raw_.header_usable()) return faults_;
   check_slots();
   check_free_chain();
-  for (std::size_t k = 0; k < layout_.keys.size(); ++k) check_key(k);
-  if (layout_.memo_length != 0) check_memo();
+  for (std::size_t k = 0; k < layout_.keys.size(); ++k) {
+    show_step(1 + k, stem_ + files::key_file_extension(static_cast<int>(k + 1), false));
+    check_key(k);
+  }
+  if (layout_.memo_length != 0) {
+    show_step(1 + layout_.keys.size(), stem_ + ".MEM");
+    check_memo();
+  }
   return faults_;
+}
+
+void SetCheck::show_step(std::size_t step, const std::string& name) {
+  std::size_t steps = 1 + layout_.keys.size() + (layout_.memo_length != 0 ? 1 : 0);
+  progress_.show("check " + name, step, steps);
 }
 
 template <std::size_t N>
@@ -357,6 +372,8 @@ void SetCheck::check_memo() {
 
 }  // namespace
 
-std::vector<std::string> check_file_set(DataSession& session, DataFile file) { return SetCheck(session, file).run(); }
+std::vector<std::string> check_file_set(DataSession& session, DataFile file, ProgressLine& progress) {
+  return SetCheck(session, file, progress).run();
+}
 
 }  // namespace kelvano::db

@@ -25,9 +25,10 @@ struct ImportOptions {
   std::string csv_path;  // "-" = standard input
 };
 
+// Without counts, sample adds as many as the demonstration directory of `scripts/dev run` holds.
 struct SampleOptions {
-  std::uint32_t radios = 0;
-  std::uint32_t repairs = 0;
+  std::uint32_t radios = 200;
+  std::uint32_t repairs = 500;
   std::uint32_t seed = 1;
 };
 

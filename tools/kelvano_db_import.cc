@@ -8,6 +8,7 @@
 #include "files/record_statements.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_csv.h"
+#include "tools/kelvano_db_progress.h"
 #include "tools/kelvano_db_records.h"
 
 namespace kelvano::db {
@@ -29,9 +30,20 @@ std::optional<std::string> header_fault(DataFile file, const std::vector<std::st
   return std::nullopt;
 }
 
+// The size of the input when it is a file that can be measured (0 for a pipe or a terminal).
+std::uint64_t input_size(std::istream& in) {
+  std::istream::pos_type here = in.tellg();
+  if (here == std::istream::pos_type(-1)) return 0;
+  in.seekg(0, std::ios::end);
+  std::istream::pos_type end = in.tellg();
+  in.seekg(here);
+  return end == std::istream::pos_type(-1) ? 0 : static_cast<std::uint64_t>(end);
+}
+
 }  // namespace
 
 int command_import(DataSession& session, DataFile file, std::istream& csv, std::ostream& out, std::ostream& err) {
+  const std::uint64_t size = input_size(csv);
   CsvReader reader(csv);
   std::size_t line = 0;
   std::string error;
@@ -50,11 +62,17 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
   qvx::Runtime& runtime = session.runtime();
   std::size_t added = 0;
   std::size_t rejected = 0;
+  ProgressLine progress(err, session.shows_progress());
+  const std::string what = std::string("import ") + (file == DataFile::kRadio ? "radio" : "repairs") + ": ";
   auto reject = [&](const std::string& why) {
+    progress.clear();
     err << "line " << line << ": rejected: " << why << "\n";
     ++rejected;
   };
   while (auto row = reader.next(line, error)) {
+    std::streamoff read = size == 0 ? 0 : std::streamoff(csv.tellg());
+    progress.show(what + std::to_string(line) + " lines", static_cast<std::uint64_t>(std::max<std::streamoff>(0, read)),
+                  size);
     if (!error.empty()) {
       reject(error);
       break;
@@ -95,6 +113,7 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
     }
     ++added;
   }
+  progress.clear();
   out << "import " << (file == DataFile::kRadio ? "radio" : "repairs") << ": " << added << " added, " << rejected
       << " rejected\n";
   return rejected == 0 ? kExitOk : kExitFaults;

@@ -1,4 +1,6 @@
 // kelvano-db: the data tool's entry point.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return kelvano::db::run_kelvano_db(args, std::cin, std::cout, std::cerr);
+  return kelvano::db::run_kelvano_db(args, std::cin, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

@@ -5,6 +5,7 @@
 
 #include "files/record_statements.h"
 #include "tools/kelvano_db_commands.h"
+#include "tools/kelvano_db_progress.h"
 #include "tools/kelvano_db_records.h"
 
 namespace kelvano::db {
@@ -68,10 +69,11 @@ std::string amount_text(std::uint32_t cents) {
 
 // Applies the values, which are all valid by construction; false (with the reason) otherwise.
 bool fill(DataSession& session, DataFile file, const std::vector<std::pair<std::string_view, std::string>>& values,
-          std::ostream& err) {
+          ProgressLine& progress, std::ostream& err) {
   clear_record(session, file);
   for (const auto& [name, value] : values) {
     if (auto why = apply_value(session, file, name, value)) {
+      progress.clear();
       err << "kelvano-db: sample: " << *why << "\n";
       return false;
     }
@@ -87,7 +89,13 @@ int command_sample(DataSession& session, const SampleOptions& options, std::ostr
   SampleRandom random(options.seed);
   std::vector<RadioMade> radios;
   std::uint32_t skipped = 0;
+  ProgressLine progress(err, session.shows_progress());
+  const std::uint64_t records = std::uint64_t{options.radios} + options.repairs;
+  auto show = [&](std::uint64_t done) {
+    progress.show("sample: " + std::to_string(done) + " of " + std::to_string(records) + " records", done, records);
+  };
   for (std::uint32_t i = 0; i < options.radios; ++i) {
+    show(i);
     RadioMade radio;
     char serial[24];
     std::snprintf(serial, sizeof serial, "%c%c%07u", 'A' + random.below(26), 'A' + random.below(26),
@@ -108,7 +116,7 @@ int command_sample(DataSession& session, const SampleOptions& options, std::ostr
                {"ASSIGNED", random.pick(kAssigned)},
                {"STATUS", random.pick(kStatuses)},
                {"SER_BY", random.pick(kShops)}},
-              err)) {
+              progress, err)) {
       return kExitFailure;
     }
     qvx::files::op_add(runtime, session.refs(DataFile::kRadio).file);
@@ -117,6 +125,7 @@ int command_sample(DataSession& session, const SampleOptions& options, std::ostr
       continue;
     }
     if (runtime.error_code != 0) {
+      progress.clear();
       err << "kelvano-db: sample: ADD to RADIO: " << error_text(runtime.error_code) << "\n";
       return kExitFailure;
     }
@@ -124,6 +133,7 @@ int command_sample(DataSession& session, const SampleOptions& options, std::ostr
   }
   std::uint32_t repairs = 0;
   for (std::uint32_t i = 0; i < options.repairs && !radios.empty(); ++i) {
+    show(std::uint64_t{options.radios} + i);
     const RadioMade& radio = radios[random.below(static_cast<std::uint32_t>(radios.size()))];
     int year = std::min(1999, radio.year + static_cast<int>(random.below(6)));
     int month = 1 + static_cast<int>(random.below(12));
@@ -141,16 +151,18 @@ int command_sample(DataSession& session, const SampleOptions& options, std::ostr
                {"PAID", paid ? date_text(month, std::min(28, day + 1), year) : ""},
                {"CHECK_NUM", paid ? "CK" + std::to_string(1000 + random.below(9000)) : ""},
                {"PROBLEM", random.pick(kProblems)}},
-              err)) {
+              progress, err)) {
       return kExitFailure;
     }
     qvx::files::op_add(runtime, session.refs(DataFile::kRepairs).file);
     if (runtime.error_code != 0) {
+      progress.clear();
       err << "kelvano-db: sample: ADD to REPAIRS: " << error_text(runtime.error_code) << "\n";
       return kExitFailure;
     }
     ++repairs;
   }
+  progress.clear();
   out << "sample: " << radios.size() << " radios and " << repairs << " repairs added";
   if (skipped != 0) out << " (" << skipped << " radios skipped: serial number already on file)";
   out << "\n";

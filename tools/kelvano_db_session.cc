@@ -52,8 +52,9 @@ std::string error_text(int code) {
   return text.empty() ? "ERROR " + std::to_string(code) : text;
 }
 
-DataSession::DataSession(const std::string& directory)
+DataSession::DataSession(const std::string& directory, bool show_progress)
     : previous_directory_(current_directory()),
+      show_progress_(show_progress),
       platform_{host_.screen, host_.display, host_.keyboard, clock_, host_.printer, host_.requests},
       runtime_(platform_) {
   if (chdir(directory.c_str()) != 0) throw std::runtime_error("cannot work in directory " + directory);

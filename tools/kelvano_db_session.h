@@ -25,15 +25,17 @@ const FileLayout& layout_of(DataFile file);
 
 class DataSession {
  public:
-  // Works in `directory` (the process's current directory while the session lives).
+  // Works in `directory` (the process's current directory while the session lives); long commands
+  // draw a progress line when `show_progress`.
   // REQUIRES: the directory exists.
-  explicit DataSession(const std::string& directory);
+  explicit DataSession(const std::string& directory, bool show_progress = false);
   ~DataSession();
   DataSession(const DataSession&) = delete;
   DataSession& operator=(const DataSession&) = delete;
 
   qvx::Runtime& runtime() { return runtime_; }
   const std::string& directory() const { return directory_; }
+  bool shows_progress() const { return show_progress_; }
   // A path named on the command line, taken from the directory the tool was started in.
   std::string caller_path(const std::string& path) const;
   const FileRefs& refs(DataFile file) const;
@@ -60,6 +62,7 @@ class DataSession {
  private:
   std::string previous_directory_;
   std::string directory_;
+  bool show_progress_;
   qvx::platform::HeadlessHost host_;
   qvx::platform::PosixClock clock_;
   qvx::platform::Platform platform_;

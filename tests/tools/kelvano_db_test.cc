@@ -135,8 +135,41 @@ TEST_F(KelvanoDbTest, CommandLineMistakesAreUsageErrors) {
   std::ostringstream out, err;
   EXPECT_EQ(run_kelvano_db({}, in, out, err), 2);
   EXPECT_EQ(run_kelvano_db({"--help"}, in, out, err), 0);
-  EXPECT_NE(out.str().find("usage: kelvano-db"), std::string::npos);
+  EXPECT_NE(out.str().find("Usage: kelvano-db"), std::string::npos);
   EXPECT_EQ(run_kelvano_db({"-d", path("none"), "check"}, in, out, err), 3);
+  EXPECT_EQ(run_kelvano_db({"--frobnicate", "check"}, in, out, err), 2);
+}
+
+TEST_F(KelvanoDbTest, HelpAndVersionPrintAndExitWithoutOpeningAFile) {
+  const std::vector<std::vector<std::string>> asks = {
+      {"--help"}, {"-h"}, {"check", "--help"}, {"-d", path("none"), "--help"}, {"--version"}, {"rebuild", "--version"},
+  };
+  for (const auto& args : asks) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(run_kelvano_db(args, in, out, err), 0) << args[0];
+    const bool version = args.back() == "--version";
+    EXPECT_EQ(out.str().rfind(version ? "kelvano-db (Kelvano) " : "Usage: kelvano-db [OPTION]...", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+  }
+  EXPECT_EQ(run({"create", "--help"}).code, 0);
+  EXPECT_TRUE(all_files().empty());
+  // The directory in the GNU forms.
+  for (const std::string& option : {"--directory=" + path(""), "-d" + path("")}) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(run_kelvano_db({option, "create"}, in, out, err), 0) << option << err.str();
+  }
+  EXPECT_TRUE(fs::exists(path("RADIO.DAT")));
+}
+
+TEST_F(KelvanoDbTest, SampleWithoutCountsAddsTheDemonstrationsData) {
+  ToolRun sample = run({"sample"});
+  ASSERT_EQ(sample.code, 0) << sample.err;
+  EXPECT_EQ(sample.out.rfind("sample: 200 radios and 500 repairs added", 0), 0u) << sample.out;
+  ToolRun radios = run({"sample", "--radios", "3", "--seed", "2"});
+  EXPECT_EQ(radios.out.rfind("sample: 3 radios and 500 repairs added", 0), 0u) << radios.out;
+  EXPECT_EQ(run({"check"}).code, 0);
 }
 
 TEST_F(KelvanoDbTest, ReadingCommandsOnMissingFilesSayWhatIsMissing) {
@@ -185,6 +218,49 @@ TEST_F(KelvanoDbTest, ImportShapesValuesAsTheFormsDo) {
             0);
   EXPECT_NE(run({"export", "repairs"}).out.find("1/15/90,,,,,0.00,Yes,,CK1,the squelch stays open on every channel"),
             std::string::npos);
+}
+
+TEST_F(KelvanoDbTest, LongCommandsDrawAProgressLineOnlyForATerminal) {
+  {
+    std::ofstream csv(path("radios.csv"));
+    csv << "MAKE,SER_NUM\n";
+    for (int i = 0; i < 30; ++i) csv << "Make,S" << i << "\n";
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;  // the progress line's first text
+  } commands[] = {
+      {{"sample", "--radios", "4", "--repairs", "6"}, "sample: 0 of 10 records (0%)"},
+      {{"import", "radio", path("radios.csv")}, "import radio: 2 lines ("},
+      {{"rebuild"}, "rebuild RADIO.K01: "},
+      {{"check"}, "check RADIO.DAT (0%)"},
+  };
+  ToolDirectory quiet;  // the same commands without a terminal
+  for (const auto& command : commands) {
+    std::vector<std::string> args = command.args;
+    args.insert(args.begin(), {"-d", path("")});
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(run_kelvano_db(args, in, out, err, true), 0) << args[2] << err.str();
+    EXPECT_EQ(err.str().rfind("\r" + command.first_line, 0), 0u) << args[2] << ": " << err.str();
+    EXPECT_EQ(err.str().substr(err.str().size() - 4), "\r\x1b[K") << args[2];  // erased before the result
+    EXPECT_EQ(out.str().find('\r'), std::string::npos) << args[2];
+    EXPECT_EQ(quiet.run(command.args).err, "") << args[2];
+  }
+}
+
+TEST_F(KelvanoDbTest, AProblemTextOverSeveralLinesKeepsItsLineEnds) {
+  ToolRun imported = run({"import", "repairs", "-"},
+                         "DATE,PROBLEM\r\n"
+                         "1/15/90,\"no power\r\nfuse replaced\"\r\n"
+                         "1/16/90,\"one\ntwo\nthree\nfour\"\n");
+  EXPECT_EQ(imported.out, "import repairs: 1 added, 1 rejected\n");
+  EXPECT_NE(imported.err.find("line 4: rejected: PROBLEM does not fit in 3 lines of 25"), std::string::npos)
+      << imported.err;
+  std::vector<std::uint8_t> memo = bytes_of("REPAIRS.MEM");
+  std::string text(memo.begin(), memo.end());
+  EXPECT_NE(text.find("no power                 fuse replaced"), std::string::npos);
+  EXPECT_NE(run({"export", "repairs"}).out.find(",no power fuse replaced\n"), std::string::npos);
 }
 
 TEST_F(KelvanoDbTest, TextIsKeptInThePcCodePageAndShownAsUtf8) {
