@@ -1,0 +1,33 @@
+// The program's colour scheme, written down once: every screen takes its colours from here. An
+// attribute is background x 16 + foreground (0 black, 1 blue, 4 red, 7 light grey, 8 dark grey,
+// 11 light cyan, 14 yellow, 15 white; +0x80 blinks). The title's frame, heading and texts and the
+// dark grey shadow are the program's given colours; the rest follow them: a blue desk of 0xB1
+// shading, white-on-blue menus with yellow titles, and the red of the title for what is chosen.
+#pragma once
+
+#include <cstdint>
+
+namespace kelvano::colours {
+
+// Around every frame: the 0xB1 shading, light grey on blue, and the frames' one-cell shadow.
+inline constexpr std::uint8_t kShade = 0x17;
+inline constexpr std::uint8_t kShadow = 0x08;
+
+// The menus: the double frame and its inside, the menu's title, its items and the item the
+// highlight is on.
+inline constexpr std::uint8_t kMenuFrame = 0x1F;
+inline constexpr std::uint8_t kMenuTitle = 0x1E;
+inline constexpr std::uint8_t kMenuItem = 0x1F;
+inline constexpr std::uint8_t kMenuHighlight = 0x4E;
+
+// The title screen: the frame (yellow on black), the inside and its first line (yellow on red),
+// the next four lines (light cyan on red), "Press" and "to Continue", and the "[ENTER]" pause
+// field (shown while it waits for Enter).
+inline constexpr std::uint8_t kTitleFrame = 0x0E;
+inline constexpr std::uint8_t kTitleInside = 0x4B;
+inline constexpr std::uint8_t kTitleHeading = 0x4E;
+inline constexpr std::uint8_t kTitleText = 0x4B;
+inline constexpr std::uint8_t kTitlePrompt = 0x4F;
+inline constexpr std::uint8_t kTitlePause = 0x4E;
+
+}  // namespace kelvano::colours
