@@ -13,6 +13,18 @@
 
 namespace kelvano {
 
+// The fields and keys of the two files by their names: indices into FileRefs::fields and
+// FileRefs::keys (globals.files.radio.fields[RAD_SER_NUM], globals.files.repairs.keys[REP_DATE_KEY]).
+enum RadioField : std::size_t {
+  RAD_MAKE, RAD_MODEL, RAD_SER_NUM, RAD_PURCHASE, RAD_DEPT_NUM, RAD_PRICE, RAD_CHAN, RAD_ASSIGNED, RAD_STATUS,
+  RAD_SER_BY,
+};
+enum RadioKey : std::size_t { RAD_BY_MAKE, RAD_BY_SER_NUM, RAD_BY_DEPT_NUM, RAD_BY_ASSIGNED, RAD_BY_SER_BY };
+enum RepairsField : std::size_t {
+  REP_DATE, REP_INVOICE, REP_SER_BY, REP_SER_NUM, REP_DEPT_NUM, REP_COST, REP_WARANTY, REP_PAID, REP_CHECK_NUM,
+};
+enum RepairsKey : std::size_t { REP_DATE_KEY, REP_INVOICE_KEY, REP_SER_NUM_KEY, REP_DEPT_NUM_KEY, REP_CHECK_KEY };
+
 // The number of scratch long variables the kit hands out in turn for number literals.
 inline constexpr std::size_t kScratchNumbers = 16;
 
