@@ -14,6 +14,7 @@
 #include "files/block_cache.h"
 #include "files/declared_file.h"
 #include "files/open_file_registry.h"
+#include "files/slot_recount.h"
 #include "platform/flush_pool.h"
 
 namespace qvx::files {
@@ -49,6 +50,12 @@ class FileEngine : public RuntimeExtension {
   bool rollback_running = false;
   // Bytes the in-memory sort array of a key rebuild may take before it spills a sorted run.
   std::size_t build_sort_bytes = std::size_t{16} << 20;
+  // What the slot recount of the last BUILD found and mended.
+  SlotRecount build_recount;
+  // The file at fault when the last OPEN failed (empty when it succeeded or the failure is the data
+  // file's own), and for error 46 why the keys must be rebuilt, in words naming that file.
+  std::string open_fault_path;
+  std::string rebuild_reason;
   // True once the first CACHE statement installed the memory-shortage handler.
   bool cache_handler_installed = false;
 };

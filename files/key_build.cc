@@ -15,6 +15,7 @@
 #include "files/packed_tree.h"
 #include "files/record_slot.h"
 #include "files/record_statements_support.h"
+#include "files/slot_recount.h"
 #include "files/sort_runs.h"
 
 namespace qvx::files {
@@ -66,9 +67,12 @@ void rebuild_key(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& key,
   std::string path = with_extension(data_path, key_file_extension(key_position_of(declared, key), key.definition.is_index()));
   platform::DosFile created;
   platform::DosStatus status = platform::DosFile::create(path, created, platform::ShareMode::kDenyWrite);
-  if (!status) raise_fatal_error(runtime, kBuildText, status.error);
+  if (!status) {
+    runtime.dos_error_code = status.error;
+    raise_fatal_error(runtime, path, status.error);
+  }
   key.handle = engine.registry.enter(path, created, key.declaration);
-  if (key.handle == 0) raise_fatal_error(runtime, kBuildText, kFileAlreadyOpen);
+  if (key.handle == 0) raise_fatal_error(runtime, path, kFileAlreadyOpen);
   key.file_flags = key.declared_flags;
   key.max_entries = max_entries_for(key.key_length());
   std::vector<std::uint8_t> saved_buffer(file.record_buffer.begin(), file.record_buffer.end());
@@ -98,7 +102,7 @@ void rebuild_key(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& key,
   key.open = 0;
   std::copy(saved_buffer.begin(), saved_buffer.end(), file.record_buffer.begin());
   file.status &= ~std::uint32_t{POS_CURRENT};
-  if (int code = open_key_file(runtime, declared, key, OPEN_FOR_BUILD)) raise_fatal_error(runtime, kBuildText, code);
+  if (int code = open_key_file(runtime, declared, key, OPEN_FOR_BUILD)) raise_fatal_error(runtime, path, code);
 }
 
 void op_build(Runtime& runtime, VariableRef target) {
@@ -109,10 +113,12 @@ void op_build(Runtime& runtime, VariableRef target) {
   if (is_shared(file)) raise_fatal_error(runtime, kBuildText, kExclusiveAccessRequired);
   if (file.open_state == 0) {
     if (int code = open_file(runtime, declared, OPEN_FOR_BUILD); code != 0 && code != kFileOpenedReadOnly) {
-      raise_fatal_error(runtime, kBuildText, code);
+      std::string& at_fault = file_engine(runtime).open_fault_path;
+      raise_fatal_error(runtime, at_fault.empty() ? std::string(kBuildText) : at_fault, code);
     }
   }
   refuse_during_transaction(runtime, file_engine(runtime).registry.path_of(file.handle));
+  file_engine(runtime).build_recount = recount_slots(runtime, file);
   DuplicateReport report(runtime, file_engine(runtime).registry.path_of(file.handle));
   if (argument.key != nullptr) {
     rebuild_key(runtime, declared, *argument.key, report);

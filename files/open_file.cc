@@ -16,6 +16,7 @@
 #include "files/logged_write.h"
 #include "files/recovery.h"
 #include "files/sharing.h"
+#include "files/slot_recount.h"
 
 namespace qvx::files {
 
@@ -67,6 +68,18 @@ DataFileHeader read_opening_header(Runtime& runtime, DeclaredFile& declared, int
   }
 }
 
+// Names the file at fault in a failing open and returns `code`.
+int fault_in(Runtime& runtime, const std::string& path, int code) {
+  file_engine(runtime).open_fault_path = path;
+  return code;
+}
+
+// Error 46 for a file set that BUILD mends, with the reason in words.
+int fault_to_rebuild(Runtime& runtime, const std::string& path, const std::string& reason) {
+  file_engine(runtime).rebuild_reason = reason;
+  return fault_in(runtime, path, kKeyFileMustBeRebuilt);
+}
+
 [[noreturn]] void fatal_closed(Runtime& runtime, DeclaredFile& declared, int code) {
   close_open_parts(runtime, declared);
   raise_fatal_error(runtime, declared.path, code);
@@ -103,14 +116,15 @@ int open_memo_file(Runtime& runtime, DeclaredFile& declared, const DataFileHeade
     // A missing memo file is a damaged file set, not a missing data file: the code must differ from
     // the data file's "file not found", or the start-up would create the file anew over the data.
     runtime.dos_error_code = status.error;
-    return give_up(runtime, declared, status.error == platform::kDosFileNotFound ? kInvalidMemoFile : status.error);
+    return give_up(runtime, declared,
+                   fault_in(runtime, path, status.error == platform::kDosFileNotFound ? kInvalidMemoFile : status.error));
   }
   int handle = file_engine(runtime).registry.enter(path, memo_file, file.declaration);
-  if (handle == 0) return give_up(runtime, declared, kFileAlreadyOpen);
+  if (handle == 0) return give_up(runtime, declared, fault_in(runtime, path, kFileAlreadyOpen));
   declared.memo->handle = handle;
   std::array<std::uint8_t, kMemoHeaderSize> memo_header{};
   if (read_at(runtime, handle, 0, memo_header) < memo_header.size() || memo_header[0] != 'M' || memo_header[1] != '3') {
-    return give_up(runtime, declared, kInvalidMemoFile);
+    return give_up(runtime, declared, fault_in(runtime, path, kInvalidMemoFile));
   }
   declared.memo->header = memo_header;
   MemoDeclaration view(declared.memo_record);
@@ -164,6 +178,8 @@ bool open_returns_errors(int mode) { return mode == OPEN_STATEMENT || mode == OP
 int open_file(Runtime& runtime, DeclaredFile& declared, int mode) {
   runtime.error_code = 0;
   FileEngine& engine = file_engine(runtime);
+  engine.open_fault_path.clear();
+  engine.rebuild_reason.clear();
   if (!engine.on_header_wait) engine.on_header_wait = poll_break;
   FileControlBlock& file = declared.file;
   if (file.open_state != 0) {
@@ -203,6 +219,18 @@ int open_file(Runtime& runtime, DeclaredFile& declared, int mode) {
   check_header_against_declaration(runtime, declared, header);
   apply_header(file, header);
   reset_statement_state(file);
+  bool for_build = mode == OPEN_FOR_BUILD || mode == OPEN_FOR_BUILD_OTHER;
+  // BUILD recounts the slots of a file cut short; every other open refuses it, since a statement
+  // would read or write past its end.
+  if (!for_build) {
+    if (std::uint64_t size = file_size(runtime, file.handle); size < expected_file_size(file)) {
+      return give_up(runtime, declared,
+                     fault_to_rebuild(runtime, declared.path,
+                                      "the file is " + std::to_string(expected_file_size(file) - size) +
+                                          " bytes shorter than its header says (" + std::to_string(file.slots) +
+                                          " slots)"));
+    }
+  }
   std::vector<std::uint8_t> fields(std::size_t{file.fields} * kFieldDescriptorSize);
   if (read_at(runtime, file.handle, kDataFileHeaderSize, fields) < fields.size()) {
     fatal_closed(runtime, declared, kInvalidRecordDeclaration);
@@ -211,7 +239,7 @@ int open_file(Runtime& runtime, DeclaredFile& declared, int mode) {
     if (int code = open_memo_file(runtime, declared, header)) return code;
   }
   check_key_descriptors(runtime, declared);
-  if (mode != OPEN_FOR_BUILD && mode != OPEN_FOR_BUILD_OTHER) {
+  if (!for_build) {
     if (int code = open_key_files(runtime, declared, mode)) return give_up(runtime, declared, code);
   }
   align_create_attribute(runtime, declared, header.attributes);
@@ -246,23 +274,26 @@ int open_key_file(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& key
   if (!status) {
     if (is_index) return 0;
     runtime.dos_error_code = status.error;
-    return status.error == platform::kDosFileNotFound ? kKeyFileMustBeRebuilt : status.error;
+    if (status.error == platform::kDosFileNotFound) return fault_to_rebuild(runtime, path, "the key file is missing");
+    return fault_in(runtime, path, status.error);
   }
   key.handle = engine.registry.enter(path, dos_file, key.declaration);
-  if (key.handle == 0) return kFileAlreadyOpen;
+  if (key.handle == 0) return fault_in(runtime, path, kFileAlreadyOpen);
   int code = load_key_file(runtime, key);
   if (code != 0) {
     close_key_file(runtime, key);
-    engine.registry.remove_and_close(key.handle);
-    key.handle = 0;
-    return code;
+    return fault_in(runtime, path, code);
   }
   if (((key.file_flags ^ key.declared_flags) & kCheckedKeyFlags) != 0) {
     raise_fatal_error(runtime, path, kInvalidKeyDeclaration);
   }
   if (!is_index && !entries_agree_with_records(declared.file, key)) {
+    std::uint32_t entries = key.entries;
     close_key_file(runtime, key);
-    return kKeyFileMustBeRebuilt;
+    return fault_to_rebuild(runtime, path,
+                            "the key holds " + std::to_string(entries) + " entries for " +
+                                std::to_string(declared.file.slots - std::min(declared.file.deleted, declared.file.slots)) +
+                                " live records");
   }
   return 0;
 }

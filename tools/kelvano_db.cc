@@ -6,7 +6,6 @@
 #include <fstream>
 #include <optional>
 
-#include "core/error_table.h"
 #include "core/fatal_error.h"
 #include "tools/kelvano_db_commands.h"
 
@@ -229,9 +228,7 @@ int run_kelvano_db(const std::vector<std::string>& all, std::istream& in, std::o
     Arguments arguments(args);
     return run_command(session, arguments, in, out, err);
   } catch (const qvx::FatalError& error) {
-    std::string text(qvx::fatal_error_text(error.code()));
-    if (text.empty()) text = qvx::error_table_text(error.code());
-    err << "kelvano-db: " << args[0] << " stopped: error " << error.code() << " " << text;
+    err << "kelvano-db: " << args[0] << " stopped: error " << error.code() << " " << fatal_text(error.code());
     if (!error.message_line().empty()) err << " (" << error.message_line() << ")";
     err << "\n";
     if (args[0] != "check") err << "kelvano-db: \"kelvano-db check\" lists the faults of the files\n";

@@ -38,6 +38,17 @@ class RebuildProgress {
   std::function<void(const std::string&, std::uint32_t, std::uint32_t)>& hook_;
 };
 
+// The faults check finds in both file sets.
+std::vector<std::string> remaining_faults(DataSession& session, ProgressLine& progress) {
+  std::vector<std::string> faults;
+  for (DataFile file : kBothFiles) {
+    std::vector<std::string> found = check_file_set(session, file, progress);
+    faults.insert(faults.end(), found.begin(), found.end());
+  }
+  progress.clear();
+  return faults;
+}
+
 }  // namespace
 
 bool open_for_writing(DataSession& session, std::ostream& err) {
@@ -61,13 +72,8 @@ int command_create(DataSession& session, std::ostream& out, std::ostream& err) {
 }
 
 int command_check(DataSession& session, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> faults;
   ProgressLine progress(err, session.shows_progress());
-  for (DataFile file : kBothFiles) {
-    std::vector<std::string> found = check_file_set(session, file, progress);
-    faults.insert(faults.end(), found.begin(), found.end());
-  }
-  progress.clear();
+  std::vector<std::string> faults = remaining_faults(session, progress);
   for (const std::string& fault : faults) out << fault << "\n";
   if (faults.empty()) {
     out << "RADIO and REPAIRS: no faults\n";
@@ -78,21 +84,44 @@ int command_check(DataSession& session, std::ostream& out, std::ostream& err) {
 }
 
 int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err) {
-  if (!open_for_writing(session, err)) return kExitFailure;
-  RebuildProgress progress(session, err);
-  for (DataFile file : kBothFiles) {
-    std::string name(layout_of(file).file_name);
-    std::string message;
-    int code = session.rebuild(file, message);
-    progress.clear();
-    if (code != 0) {
-      err << "kelvano-db: " << name << ": " << error_text(code) << "\n";
-      return kExitFailure;
+  {
+    RebuildProgress progress(session, err);
+    for (DataFile file : kBothFiles) {
+      std::string name(layout_of(file).file_name);
+      if (!qvx::platform::file_exists(session.path_of(name))) {
+        if (!open_one(session, file, true, err)) return kExitFailure;
+        out << name << ": created\n";
+        continue;
+      }
+      std::string message;
+      try {
+        session.open_to_rebuild(file);
+        int code = session.rebuild(file, message);
+        progress.clear();
+        if (code != 0) {
+          err << "kelvano-db: " << session.open_failure(file, code) << "\n";
+          return kExitFailure;
+        }
+      } catch (const qvx::FatalError& error) {
+        progress.clear();
+        std::string at_fault = error.message_line().empty() || error.message_line() == "ERROR IN BUILD"
+                                   ? name
+                                   : base_name(error.message_line());
+        err << "kelvano-db: " << at_fault << ": cannot be repaired by rebuild: error " << error.code() << " "
+            << fatal_text(error.code()) << "\n";
+        return kExitFailure;
+      }
+      out << name << ": keys rebuilt\n";
+      if (!message.empty()) out << message << "\n";
     }
-    out << name << ": keys rebuilt\n";
-    if (!message.empty()) out << message << "\n";
   }
-  return kExitOk;
+  // What BUILD cannot mend (the header's fixed fields, the descriptor area, the memo file) is
+  // still there: the check says what and where.
+  session.close_all();
+  ProgressLine progress(err, session.shows_progress());
+  std::vector<std::string> faults = remaining_faults(session, progress);
+  for (const std::string& fault : faults) err << "kelvano-db: not repaired: " << fault << "\n";
+  return faults.empty() ? kExitOk : kExitFaults;
 }
 
 }  // namespace kelvano::db

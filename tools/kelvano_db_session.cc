@@ -7,10 +7,12 @@
 #include <stdexcept>
 
 #include "core/error_table.h"
+#include "core/fatal_error.h"
 #include "core/key_wait.h"
 #include "core/little_endian.h"
 #include "files/close_file.h"
 #include "files/create_file.h"
+#include "files/file_engine.h"
 #include "files/key_build.h"
 #include "files/key_file.h"
 #include "files/open_file.h"
@@ -45,6 +47,38 @@ std::optional<DataFile> data_file_named(std::string_view name) {
 }
 
 const FileLayout& layout_of(DataFile file) { return file == DataFile::kRadio ? kRadioFile : kRepairsFile; }
+
+std::string base_name(const std::string& path) {
+  std::string name = path.substr(0, path.find(" :"));
+  std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string recount_words(std::string_view file_name, const qvx::files::SlotRecount& recount) {
+  if (!recount.mended()) return "";
+  std::string words = std::string(file_name) + ": ";
+  if (recount.header_rewritten) {
+    words += "header written anew from the slots";
+    if (recount.header_slots != recount.slots) {
+      words += " (it counted " + std::to_string(recount.header_slots) + " slots, the file holds " +
+               std::to_string(recount.slots) + ")";
+    }
+  }
+  if (recount.cut_bytes != 0) {
+    if (recount.header_rewritten) words += "; ";
+    words += "a partial slot of " + std::to_string(recount.cut_bytes) + " bytes cut off the end (dropped)";
+  }
+  if (recount.relinked != 0) {
+    if (recount.header_rewritten || recount.cut_bytes != 0) words += "; ";
+    words += std::to_string(recount.relinked) + " links of the free-record chain rewritten";
+  }
+  return words;
+}
+
+std::string fatal_text(int code) {
+  std::string text(qvx::fatal_error_text(code));
+  return text.empty() ? std::string(qvx::error_table_text(code)) : text;
+}
 
 std::string error_text(int code) {
   std::string text(qvx::error_table_text(code));
@@ -103,22 +137,38 @@ int DataSession::open(DataFile file, bool create_missing, std::string& message) 
   if (code == kFileNotFound && create_missing) {
     code = qvx::files::create_file(runtime_, declared_file);
   }
-  if (code == qvx::files::kKeyFileMustBeRebuilt && create_missing) code = rebuild(file, message);
-  if (code == qvx::files::kKeyFileMustBeRebuilt) {
-    message = std::string(layout_of(file).file_name) + ": " + error_text(code) + " (run: kelvano-db rebuild)";
-    return code;
-  }
-  if (code != 0) message = std::string(layout_of(file).file_name) + ": " + error_text(code);
+  if (code == qvx::files::kKeyFileMustBeRebuilt && create_missing) return rebuild(file, message);
+  if (code != 0) message = open_failure(file, code);
   return code;
+}
+
+std::string DataSession::open_failure(DataFile file, int code) {
+  const qvx::files::FileEngine& engine = qvx::files::file_engine(runtime_);
+  std::string name = engine.open_fault_path.empty() ? std::string(layout_of(file).file_name)
+                                                    : base_name(engine.open_fault_path);
+  if (code != qvx::files::kKeyFileMustBeRebuilt) return name + ": " + error_text(code);
+  std::string why = engine.rebuild_reason.empty() ? error_text(code) : engine.rebuild_reason;
+  return name + ": " + why + "; the keys must be rebuilt (run: kelvano-db rebuild)";
+}
+
+void DataSession::open_to_rebuild(DataFile file) {
+  try {
+    qvx::files::op_open(runtime_, refs(file).file);
+  } catch (const qvx::FatalError&) {
+    // A key file too damaged to be opened at all (its root unreadable, its flags not the key's).
+    qvx::files::close_all_files(runtime_);
+  }
 }
 
 int DataSession::rebuild(DataFile file, std::string& message) {
   qvx::files::op_build(runtime_, refs(file).file);
   int code = runtime_.error_code;
+  message = recount_words(layout_of(file).file_name, qvx::files::file_engine(runtime_).build_recount);
   if (code != kCreatesDuplicateKey) return code;
   std::string report = std::string(layout_of(file).file_name.substr(0, layout_of(file).file_name.find('.'))) + ".BLD";
-  message = std::string(layout_of(file).file_name) + ": keys rebuilt; duplicate values of a unique key are listed in " +
-            path_of(report);
+  if (!message.empty()) message += "\n";
+  message += std::string(layout_of(file).file_name) +
+             ": keys rebuilt; duplicate values of a unique key are listed in " + path_of(report);
   return 0;
 }
 

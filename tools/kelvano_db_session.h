@@ -12,6 +12,7 @@
 #include "core/declaration_block.h"
 #include "core/runtime.h"
 #include "files/declared_file.h"
+#include "files/slot_recount.h"
 #include "platform/headless.h"
 #include "platform/posix_clock.h"
 
@@ -47,8 +48,13 @@ class DataSession {
   // rebuilt first, as the application does at start. Returns 0 or the error code of the failure
   // (its text in `message`; a note such as a duplicate report may come with 0).
   int open(DataFile file, bool create_missing, std::string& message);
-  // BUILD of every key of the file (opened for it); 0 or the error code. Duplicates of a unique key
-  // still give 0, with the duplicate report named in `message`.
+  // OPENs the file as the program's start-up does, so that another program's unfinished
+  // transaction is rolled back, and leaves it closed when its key files cannot be opened (BUILD
+  // then opens it without them: it needs nothing from the old key files, whatever their state).
+  void open_to_rebuild(DataFile file);
+  // BUILD of every key of the file (opened for it); 0 or the error code. What the slot recount
+  // mended, and the duplicate report when a unique key has duplicates (which still give 0), are
+  // told in `message`.
   int rebuild(DataFile file, std::string& message);
   // Closes both files (CLOSE), so that everything is on disk.
   void close_all();
@@ -58,8 +64,11 @@ class DataSession {
   std::span<std::uint8_t> memo_buffer();
   // A long variable holding `n`, for the statements that take a record number.
   qvx::VariableRef record_number(std::uint32_t n);
+  // The message of a failed OPEN of `file` that answered `code`, naming the file at fault.
+  std::string open_failure(DataFile file, int code);
 
  private:
+
   std::string previous_directory_;
   std::string directory_;
   bool show_progress_;
@@ -72,6 +81,15 @@ class DataSession {
   KelvanoFiles files_;
   qvx::VariableRef record_number_ = qvx::kNoVariable;
 };
+
+// The name of an engine file in a path or an error's message line ("RADIO.K02").
+std::string base_name(const std::string& path);
+
+// What BUILD's slot recount mended in `file_name`, in words; empty when nothing.
+std::string recount_words(std::string_view file_name, const qvx::files::SlotRecount& recount);
+
+// Text of the code of a fatal error, as the stop report gives it.
+std::string fatal_text(int code);
 
 // Text of an error code as ERROR() gives it.
 std::string error_text(int code);

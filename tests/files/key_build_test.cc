@@ -12,6 +12,7 @@
 #include "declared_file_fixture.h"
 #include "files/close_file.h"
 #include "files/create_file.h"
+#include "files/file_engine.h"
 #include "files/file_header.h"
 #include "files/key_build.h"
 #include "files/key_tree_check.h"
@@ -184,6 +185,70 @@ TEST_F(KeyBuild, TwoKeysWithDuplicatesGiveTwoGroups) {
                                       "\r\nRECORD NUMBER: 3\r\nRECORD NUMBER: 4\r\n"
                                       "\r\n" + heading + path("RADIO.K02") +
                                       "\r\n\r\nRECORD NUMBER: 1\r\nRECORD NUMBER: 3\r\n");
+}
+
+// BUILD takes the counts from the slots: a status byte set to deleted behind the engine's back, a
+// header whose counts and free head are wrong, a trailing partial slot.
+TEST_F(KeyBuild, TheSlotsGiveTheHeaderItsCounts) {
+  create(radio);
+  for (int i = 1; i <= 6; ++i) add(radio, "M", "S" + std::to_string(i));
+  ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
+  FileControlBlock& file = declared_file(radio).file;
+  std::uint32_t slot1 = file.slot1_offset;
+  std::uint32_t length = file.record_length;
+  {
+    std::fstream io(path("RADIO.DAT"), std::ios::binary | std::ios::in | std::ios::out);
+    char deleted = 0x10;
+    io.seekp(slot1 + 2 * length);  // slot 3
+    io.write(&deleted, 1);
+    std::uint8_t wrong[4];
+    write_u32(wrong, 5);  // free head: a live slot
+    io.seekp(33);
+    io.write(reinterpret_cast<char*>(wrong), 4);
+    io.seekp(0, std::ios::end);
+    io.write("partial", 7);
+  }
+  op_build(runtime, radio.file);
+  ASSERT_EQ(runtime.error_code, 0);
+  SlotRecount recount = file_engine(runtime).build_recount;
+  EXPECT_EQ(recount.cut_bytes, 7u);
+  EXPECT_TRUE(recount.header_rewritten);
+  EXPECT_EQ(recount.relinked, 0u);
+  EXPECT_EQ(file.slots, 6u);
+  EXPECT_EQ(file.deleted, 1u);
+  EXPECT_EQ(file.free_head, 3u);
+  EXPECT_EQ(key_block(radio, kBySerial).entries, 5u);
+  EXPECT_EQ(std::filesystem::file_size(path("RADIO.DAT")), slot1 + 6u * length);
+  ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
+  op_open(runtime, radio.file);
+  EXPECT_EQ(runtime.error_code, 0);
+  // The deleted slot is reused first.
+  add(radio, "N", "S7");
+  EXPECT_EQ(file.current_record, 3u);
+}
+
+// A data file shorter than its header says is refused by OPEN with 46 naming it, and BUILD cuts the
+// partial slot off and counts the slots that remain.
+TEST_F(KeyBuild, AFileCutShortIsRebuiltFromItsWholeSlots) {
+  create(radio);
+  for (int i = 1; i <= 4; ++i) add(radio, "M", "S" + std::to_string(i));
+  ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
+  FileControlBlock& file = declared_file(radio).file;
+  std::uint64_t cut = file.slot1_offset + 2u * file.record_length + 30;
+  std::filesystem::resize_file(path("RADIO.DAT"), cut);
+  op_open(runtime, radio.file);
+  ASSERT_EQ(runtime.error_code, 46);
+  EXPECT_EQ(file.open_state, 0);
+  EXPECT_EQ(file_engine(runtime).open_fault_path, path("RADIO.DAT"));
+  EXPECT_NE(file_engine(runtime).rebuild_reason.find("bytes shorter than its header says"), std::string::npos);
+  op_build(runtime, radio.file);
+  ASSERT_EQ(runtime.error_code, 0);
+  EXPECT_EQ(file.slots, 2u);
+  EXPECT_EQ(file_engine(runtime).build_recount.cut_bytes, 30u);
+  EXPECT_EQ(key_block(radio, kBySerial).entries, 2u);
+  add(radio, "N", "S5");
+  EXPECT_EQ(file.current_record, 3u);
+  EXPECT_EQ(std::filesystem::file_size(path("RADIO.DAT")), file.slot1_offset + 3u * file.record_length);
 }
 
 TEST_F(KeyBuild, ABuildAfterAMissingKeyFileOpensTheFileFully) {

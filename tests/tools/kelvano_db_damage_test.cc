@@ -1,0 +1,210 @@
+// Damaged file sets and what becomes of them: every damage of the table is put into a sample's
+// files; `kelvano-db rebuild` then either leaves files that check passes, with every record that
+// could still be read kept as it was, or names the file it cannot repair. The program's start-up
+// (OPEN, CREATE a missing file, BUILD on error 46: what `create` runs) repairs what a stopped
+// program or a copy cut short leaves, and otherwise opens the files (check and rebuild then see to
+// what OPEN does not look at) or stops naming a file. Nothing crashes or hangs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/little_endian.h"
+#include "tool_directory.h"
+
+namespace kelvano::db {
+namespace {
+
+constexpr std::uint32_t kRadioSlot1 = 485;
+constexpr std::uint32_t kRadioLength = 98;
+constexpr std::uint32_t kRepairsSlot1 = 458;
+constexpr std::uint32_t kRepairsLength = 93;
+constexpr std::uint8_t kDeleted = 0x10;
+
+std::size_t radio_slot(std::uint32_t n) { return kRadioSlot1 + std::size_t{n - 1} * kRadioLength; }
+
+void resize(ToolDirectory& t, const std::string& name, std::size_t size) {
+  std::vector<std::uint8_t> bytes = t.bytes_of(name);
+  bytes.resize(size, 0);
+  t.write_bytes(name, bytes);
+}
+
+void put_byte(ToolDirectory& t, const std::string& name, std::size_t offset, std::uint8_t value) {
+  std::vector<std::uint8_t> bytes = t.bytes_of(name);
+  bytes[offset] = value;
+  t.write_bytes(name, bytes);
+}
+
+void zero(ToolDirectory& t, const std::string& name, std::size_t offset, std::size_t count) {
+  std::vector<std::uint8_t> bytes = t.bytes_of(name);
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, 0);
+  t.write_bytes(name, bytes);
+}
+
+void copy_over(ToolDirectory& t, const std::string& from, const std::string& to) { t.write_bytes(to, t.bytes_of(from)); }
+
+// Two radios deleted, so that there is a free-record chain to damage: slot 5, then slot 3.
+void delete_two_radios(ToolDirectory& t) { ASSERT_EQ(t.run({"batch"}, "delete radio #3\ndelete radio #5\n").code, 0); }
+
+struct Damage {
+  const char* name;
+  void (*apply)(ToolDirectory&);
+  // Empty: rebuild repairs it. Else the file rebuild names as the one it cannot repair.
+  const char* unrepairable;
+  // A state that a stopped program or a copy cut short leaves: the start-up repairs it too.
+  bool left_by_a_crash = false;
+};
+
+const Damage kDamages[] = {
+    // Key files: rebuilt whatever their state.
+    {"key file missing", [](ToolDirectory& t) { fs::remove(t.path("RADIO.K03")); }, "", true},
+    {"key file header zeroed", [](ToolDirectory& t) { zero(t, "RADIO.K02", 0, 35); }, ""},
+    {"key file cut inside its header", [](ToolDirectory& t) { resize(t, "RADIO.K02", 20); }, ""},
+    {"key file cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.K01", 700); }, ""},
+    {"key file empty", [](ToolDirectory& t) { resize(t, "REPAIRS.K05", 0); }, ""},
+    {"key file of another file's key", [](ToolDirectory& t) { copy_over(t, "RADIO.K02", "REPAIRS.K04"); }, ""},
+    {"key file of another key of the file", [](ToolDirectory& t) { copy_over(t, "RADIO.K01", "RADIO.K05"); }, ""},
+    {"key entry count", [](ToolDirectory& t) { t.put_u32("RADIO.K04", 4, 3); }, ""},
+    {"key flags", [](ToolDirectory& t) { put_byte(t, "RADIO.K01", 28, 0x30); }, ""},
+    {"key root node zeroed", [](ToolDirectory& t) { zero(t, "RADIO.K01", 512, 512); }, ""},
+    {"key root beyond the file", [](ToolDirectory& t) { t.put_u32("REPAIRS.K02", 0, 900); }, ""},
+    // The record file's counts: BUILD takes them from the slots.
+    {"slot status set to deleted", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", radio_slot(4), kDeleted); }, ""},
+    {"deleted count", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 9, 3); }, ""},
+    {"slot count beyond the file", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 5, 40); }, "", true},
+    {"slot count below the file's slots", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 5, 2); }, ""},
+    {"highest and lowest", [](ToolDirectory& t) {
+       t.put_u32("RADIO.DAT", 25, 5);
+       t.put_u32("RADIO.DAT", 29, 9);
+     }, ""},
+    {"free head on a live slot", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 33, 4); }, ""},
+    {"free chain loop", [](ToolDirectory& t) {
+       delete_two_radios(t);
+       t.put_u32("RADIO.DAT", radio_slot(3) + 1, 5);
+     }, ""},
+    {"deleted slot off the free chain", [](ToolDirectory& t) {
+       delete_two_radios(t);
+       t.put_u32("RADIO.DAT", 33, 3);
+     }, ""},
+    {"data file cut inside a slot", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(8) + 50); }, "", true},
+    {"data file cut at a slot's end", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(10)); }, "", true},
+    {"bytes behind the last slot", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(13) + 7); }, ""},
+    {"a slot zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", radio_slot(6), kRadioLength); }, ""},
+    {"unfinished transaction without its log", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", 2, 0x21); }, ""},
+    {"key file and data file both damaged", [](ToolDirectory& t) {
+       resize(t, "RADIO.DAT", radio_slot(10) + 3);
+       zero(t, "RADIO.K02", 0, 512);
+     }, "", true},
+    // What BUILD cannot mend: named.
+    {"header signature", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 0, "XX"); }, "RADIO.DAT"},
+    {"header cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.DAT", 40); }, "REPAIRS.DAT"},
+    {"descriptor area", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 90, "Q"); }, "RADIO.DAT"},
+    {"data file cut inside its descriptor area", [](ToolDirectory& t) { resize(t, "RADIO.DAT", 300); }, "RADIO.DAT"},
+    // The memo blocks of the records cut off stay in the memo file, used by none.
+    {"repairs file cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.DAT", kRepairsSlot1 + 15 * kRepairsLength); },
+     "REPAIRS.MEM"},
+    {"memo file header", [](ToolDirectory& t) { t.put_text("REPAIRS.MEM", 0, "ZZ"); }, "REPAIRS.MEM"},
+    {"memo file missing", [](ToolDirectory& t) { fs::remove(t.path("REPAIRS.MEM")); }, "REPAIRS.MEM"},
+    {"memo chain beyond the memo file", [](ToolDirectory& t) { t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 1, 500); },
+     "REPAIRS.MEM"},
+    {"key file that cannot be written", [](ToolDirectory& t) {
+       fs::remove(t.path("RADIO.K04"));
+       fs::create_directory(t.path("RADIO.K04"));
+     }, "RADIO.K04"},
+};
+
+// The live slots of a data file that lie wholly in it, as (slot number, prefix status and data).
+std::map<std::uint32_t, std::vector<std::uint8_t>> readable_records(ToolDirectory& t, const std::string& name,
+                                                                    std::size_t slot1, std::size_t length) {
+  std::vector<std::uint8_t> bytes = t.bytes_of(name);
+  std::map<std::uint32_t, std::vector<std::uint8_t>> records;
+  for (std::uint32_t n = 1; bytes.size() >= slot1 + std::size_t{n} * length; ++n) {
+    auto slot = bytes.begin() + static_cast<std::ptrdiff_t>(slot1 + std::size_t{n - 1} * length);
+    if ((*slot & kDeleted) != 0) continue;
+    records[n] = std::vector<std::uint8_t>(slot, slot + static_cast<std::ptrdiff_t>(length));
+  }
+  return records;
+}
+
+struct Readable {
+  std::map<std::uint32_t, std::vector<std::uint8_t>> radio, repairs;
+};
+
+Readable readable(ToolDirectory& t) {
+  return {readable_records(t, "RADIO.DAT", kRadioSlot1, kRadioLength),
+          readable_records(t, "REPAIRS.DAT", kRepairsSlot1, kRepairsLength)};
+}
+
+class DamageTest : public ::testing::Test, public ToolDirectory {
+ protected:
+  void SetUp() override {
+    make_sample(12, 20);
+    ASSERT_EQ(run({"check"}).code, 0);
+    pristine_ = all_files();
+  }
+  // The sample as it was made, with `damage` put in.
+  void damaged_by(const Damage& damage) {
+    for (const auto& entry : fs::directory_iterator(path(""))) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : pristine_) write_bytes(name, bytes);
+    damage.apply(*this);
+  }
+  // After a command that answered 0: the files pass check and hold every record readable before.
+  void expect_repaired(const Damage& damage, const Readable& before, const std::string& command) {
+    ToolRun check = run({"check"});
+    EXPECT_EQ(check.code, 0) << damage.name << " (" << command << "):\n" << check.out;
+    Readable after = readable(*this);
+    EXPECT_EQ(after.radio, before.radio) << damage.name << " (" << command << ")";
+    EXPECT_EQ(after.repairs, before.repairs) << damage.name << " (" << command << ")";
+  }
+
+  std::map<std::string, std::vector<std::uint8_t>> pristine_;
+};
+
+TEST_F(DamageTest, RebuildRepairsWhatItCanAndNamesTheFileItCannot) {
+  for (const Damage& damage : kDamages) {
+    damaged_by(damage);
+    Readable before = readable(*this);
+    ToolRun rebuild = run({"rebuild"});
+    std::string unrepairable = damage.unrepairable;
+    if (unrepairable.empty()) {
+      EXPECT_EQ(rebuild.code, 0) << damage.name << ":\n" << rebuild.err;
+      expect_repaired(damage, before, "rebuild");
+    } else {
+      EXPECT_NE(rebuild.code, 0) << damage.name;
+      EXPECT_NE(rebuild.err.find(unrepairable + ": "), std::string::npos) << damage.name << ":\n" << rebuild.err;
+    }
+  }
+}
+
+TEST_F(DamageTest, TheStartUpRepairsWhatACrashLeavesAndStopsNamingAFileOtherwise) {
+  for (const Damage& damage : kDamages) {
+    damaged_by(damage);
+    Readable before = readable(*this);
+    ToolRun start = run({"create"});
+    if (damage.left_by_a_crash) {
+      EXPECT_EQ(start.code, 0) << damage.name << ":\n" << start.err;
+      expect_repaired(damage, before, "start-up");
+    } else if (start.code != 0) {
+      bool names_a_file = start.err.find(".DAT") != std::string::npos || start.err.find(".MEM") != std::string::npos ||
+                          start.err.find(".K0") != std::string::npos;
+      EXPECT_TRUE(names_a_file) << damage.name << ":\n" << start.err;
+    }
+  }
+}
+
+// What the rebuild had to mend in the record file is said, and what it dropped.
+TEST_F(DamageTest, RebuildSaysWhatItMendedAndDropped) {
+  resize(*this, "RADIO.DAT", radio_slot(8) + 50);
+  ToolRun rebuild = run({"rebuild"});
+  ASSERT_EQ(rebuild.code, 0) << rebuild.err;
+  EXPECT_NE(rebuild.out.find("RADIO.DAT: header written anew from the slots (it counted 12 slots, the file holds 7); "
+                             "a partial slot of 50 bytes cut off the end (dropped)"),
+            std::string::npos)
+      << rebuild.out;
+  ToolRun again = run({"rebuild"});
+  EXPECT_EQ(again.out, "RADIO.DAT: keys rebuilt\nREPAIRS.DAT: keys rebuilt\n");
+}
+
+}  // namespace
+}  // namespace kelvano::db
