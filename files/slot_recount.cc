@@ -91,6 +91,8 @@ SlotRecount recount_slots(Runtime& runtime, FileControlBlock& file) {
     platform::DosStatus status = entry->file.truncate(end);
     if (!status) raise_io_error(runtime, file.handle, status);
     recount.cut_bytes = size - end;
+    // Copies of the cut blocks are stale now.
+    file_engine(runtime).registry.renew_cache_tag(file.handle);
     file_engine(runtime).touched.insert(file.handle);
   }
   if (slots < file.slots) release_file_cache(file);
