@@ -221,9 +221,10 @@ class ProgramTest : public ::testing::Test {
   // The whole of snapshot `name` as text (the golden screen's form).
   std::string screen_text(const std::string& name) { return qvx::platform::screen_dump(snapshot(name)); }
 
-  // Compares snapshot `name` with the golden screen of the same name.
-  void expect_golden(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".txt");
+  // Compares snapshot `name` with the golden screen of the same name (or the one named `golden`).
+  void expect_golden(const std::string& name, const std::string& golden = {}) {
+    const std::string file = (golden.empty() ? name : golden) + ".txt";
+    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / file;
     const std::string shown = screen_text(name);
     if (std::getenv("KELVANO_UPDATE_GOLDEN") != nullptr) {
       std::ofstream(path, std::ios::binary) << shown;
@@ -233,7 +234,7 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(in.good()) << "no golden screen " << path;
     std::stringstream stored;
     stored << in.rdbuf();
-    EXPECT_EQ(stored.str(), shown) << "golden screen " << name;
+    EXPECT_EQ(stored.str(), shown) << "golden screen " << file << " at snapshot " << name;
   }
 
   // The run's directory (current while the test runs), with the files the program made there.

@@ -23,7 +23,7 @@ TEST_F(ProgramStartTest, TheScriptRunningOutEndsTheProgramThroughItsExitRoutines
   EXPECT_EQ(run(), 255);
   EXPECT_TRUE(keys.ran_out);
   EXPECT_TRUE(std::filesystem::exists(directory.file("RADIO.DAT")));
-  expect_golden("main_menu");
+  expect_golden("main_menu", "main_menu_1");
 }
 
 TEST_F(ProgramStartTest, AStandInRunsInPlaceOfItsProcedure) {
