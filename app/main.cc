@@ -4,13 +4,19 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "app/command_line_help.h"
 #include "app/program/kelvano_program.h"
 #include "platform/posix_platform.h"
 
 int main(int argc, char** argv) {
+  if (std::optional<std::string> answer = kelvano::command_line_answer({argv + 1, argv + argc})) {
+    std::cout << *answer;
+    return 0;
+  }
   std::string error;
   std::unique_ptr<qvx::platform::PosixHost> host = qvx::platform::PosixHost::open(error);
   if (!host) {

@@ -91,7 +91,11 @@ std::optional<std::string> find_help_file(const HelpState& state, const Environm
   const std::string bare(bare_name(state.file_name));
   std::vector<std::string> candidates{state.file_name, bare};
   for (const std::string& directory : path_directories(environment)) candidates.push_back(in_directory(directory, bare));
-  if (!state.program_directory.empty()) candidates.push_back(in_directory(state.program_directory, bare));
+  if (!state.program_directory.empty()) {
+    candidates.push_back(in_directory(state.program_directory, bare));
+    // Installed, the program is in bin/ and its help file in share/kelvano/ beside it.
+    candidates.push_back(in_directory(in_directory(state.program_directory, "../share/kelvano"), bare));
+  }
   for (const std::string& candidate : candidates) {
     if (platform::file_exists(candidate)) return candidate;
   }

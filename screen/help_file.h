@@ -51,8 +51,8 @@ void help_name(Runtime& runtime, std::string_view file, std::optional<std::strin
 void help_statement(Runtime& runtime, VariableRef file, VariableRef topic = kNoVariable);
 
 // The path under which the help file is found: the name HELP set, its bare file name in the
-// current directory, in each directory of PATH, then beside the installed program. Nothing when
-// it is under none of them.
+// current directory, in each directory of PATH, then beside the program and in the share/kelvano
+// directory of its installation (bin/../share/kelvano). Nothing when it is under none of them.
 std::optional<std::string> find_help_file(const HelpState& state, const Environment& environment);
 
 // The largest index the help windows hold; a bigger one counts as no memory for it.

@@ -205,16 +205,19 @@ TEST_F(HelpFileTest, HelpStatementTakesItsTextsFromVariables) {
 
 TEST_F(HelpFileTest, TheSearchTakesTheNameTheBareNameThePathThenTheProgramsDirectory) {
   namespace fs = std::filesystem;
-  for (const char* sub : {"data", "path1", "path2", "program", "work"}) fs::create_directory(scratch.file(sub));
+  for (const char* sub : {"data", "path1", "path2", "bin", "work", "share", "share/kelvano"}) {
+    fs::create_directory(scratch.file(sub));
+  }
   HelpState& state = help_state(runtime);
-  state.program_directory = scratch.file("program");
+  state.program_directory = scratch.file("bin");
   environment.set("PATH", scratch.file("path1") + ";" + scratch.file("path2") + ":/nowhere");
   testing::CurrentDirectory in(scratch.file("work"));
   help_name(runtime, scratch.file("data") + "/KELVANO.HLP");
   EXPECT_FALSE(find_help_file(state, environment));
   const std::vector<unsigned char> bytes{1};
   const std::vector<std::pair<std::string, std::string>> steps = {
-      {"program/KELVANO.HLP", scratch.file("program") + "/KELVANO.HLP"},
+      {"share/kelvano/KELVANO.HLP", scratch.file("bin") + "/../share/kelvano/KELVANO.HLP"},
+      {"bin/KELVANO.HLP", scratch.file("bin") + "/KELVANO.HLP"},
       {"path2/KELVANO.HLP", scratch.file("path2") + "/KELVANO.HLP"},
       {"path1/KELVANO.HLP", scratch.file("path1") + "/KELVANO.HLP"},
       {"work/KELVANO.HLP", "KELVANO.HLP"},
