@@ -77,17 +77,33 @@ created=$(in_root sh -c 'cd /tmp/data && kelvano-db create && kelvano-db check')
 echo "$created"
 [ "$created" = "$(printf 'RADIO.DAT: created\nREPAIRS.DAT: created\nRADIO and REPAIRS: no faults')" ]
 
-if [ -x "$root/usr/bin/kelvano" ]; then
-  in_root tmux -L package new-session -d -x 80 -y 25 'cd /tmp/data && kelvano; sleep 60'
-  title=no
-  for _ in $(seq 1 100); do
-    if in_root tmux -L package capture-pane -p | grep -q "Radio Maintenance Database"; then title=yes; break; fi
+# Polls the program's screen in tmux until it shows `text`.
+wait_for_screen() {
+  for _ in $(seq 1 150); do
+    if in_root tmux -L package capture-pane -p | grep -qF "$1"; then return 0; fi
     sleep 0.1
   done
   in_root tmux -L package capture-pane -p
-  in_root tmux -L package kill-server
-  [ "$title" = yes ] || { echo "the title screen did not appear"; exit 1; }
+  echo "never shown: $1"
+  return 1
+}
+if [ -x "$root/usr/bin/kelvano" ]; then
+  in_root tmux -L package new-session -d -x 80 -y 25 'cd /tmp/data && kelvano; echo exit=$?; sleep 60'
+  wait_for_screen "Radio Maintenance Database"
   echo "the title screen appeared in tmux"
+  # The help file, installed in /usr/share/kelvano, found from the data directory: the main menu's help.
+  in_root tmux -L package send-keys Enter
+  wait_for_screen "Main Menu"
+  in_root tmux -L package send-keys F1
+  wait_for_screen "Choose what you want to do from this menu."
+  echo "help found from the data directory"
+  in_root tmux -L package send-keys Escape
+  sleep 0.3
+  in_root tmux -L package send-keys Escape
+  wait_for_screen "Radio Maintenance Database"
+  in_root tmux -L package send-keys Escape
+  wait_for_screen "exit=0"
+  in_root tmux -L package kill-server
 else
   echo "the package holds no kelvano program yet: only the data tool was run"
 fi
