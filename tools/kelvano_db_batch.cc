@@ -4,7 +4,8 @@
 //   delete FILE #N|SER_NUM=VALUE
 // A value holding blanks is written in double quotes ("General Radio"; "" for a quote inside). A
 // record is named by its record number or its serial number (a repair only when no other repair has
-// that serial number). Each line's
+// that serial number). The values are shaped exactly as import shapes a row: an added record must
+// give its required fields, and a field may be named only once. Each line's
 // result is written and flushed as soon as its statement has returned:
 //   LINE ok RECORD            the statement was applied to that record
 //   LINE error CODE TEXT      the statement returned an error, nothing was written
@@ -16,6 +17,7 @@
 
 #include "files/record_statements.h"
 #include "tools/kelvano_db_commands.h"
+#include "tools/kelvano_db_fields.h"
 #include "tools/kelvano_db_records.h"
 
 namespace kelvano::db {
@@ -71,24 +73,22 @@ std::optional<std::string> parse(const std::string& line, Statement& statement) 
   if (words->size() < 2) return "expected: add|change|delete FILE ...";
   statement.verb = (*words)[0];
   if (statement.verb != "add" && statement.verb != "change" && statement.verb != "delete") {
-    return "unknown statement \"" + statement.verb + "\" (add, change or delete)";
+    return "unknown statement " + quoted_value(statement.verb) + " (add, change or delete)";
   }
   statement.file = data_file_named((*words)[1]);
-  if (!statement.file) return "unknown file \"" + (*words)[1] + "\" (radio or repairs)";
+  if (!statement.file) return "unknown file " + quoted_value((*words)[1]) + " (radio or repairs)";
   for (std::size_t w = 2; w < words->size(); ++w) {
     const std::string& word = (*words)[w];
     if (w == 2 && statement.verb != "add" && word.size() > 1 && word[0] == '#') {
       char* end = nullptr;
       unsigned long n = std::strtoul(word.c_str() + 1, &end, 10);
-      if (*end != '\0' || n == 0 || n > 0xFFFFFFFFul) return "bad record number \"" + word + "\"";
+      if (*end != '\0' || n == 0 || n > 0xFFFFFFFFul) return "bad record number " + quoted_value(word);
       statement.record = static_cast<std::uint32_t>(n);
       continue;
     }
     std::size_t equals = word.find('=');
-    if (equals == std::string::npos || equals == 0) return "expected FIELD=VALUE, not \"" + word + "\"";
-    std::string name = word.substr(0, equals);
-    if (!is_column(*statement.file, name)) return "unknown field " + name;
-    statement.values.emplace_back(name, word.substr(equals + 1));
+    if (equals == std::string::npos || equals == 0) return "expected FIELD=VALUE, not " + quoted_value(word);
+    statement.values.emplace_back(word.substr(0, equals), word.substr(equals + 1));
   }
   if (statement.verb != "add" && !statement.record) {
     const FileLayout& layout = layout_of(*statement.file);
@@ -112,7 +112,7 @@ class Batch {
   bool reply_error(int code);
   bool read_named_record(Statement& statement);
   bool read_only_repair(const Statement& statement);
-  bool shape_values(const Statement& statement, std::size_t from);
+  bool shape_line(const Statement& statement, std::size_t from);
 
   DataSession& session_;
   std::ostream& out_;
@@ -165,23 +165,26 @@ bool Batch::read_only_repair(const Statement& statement) {
   std::uint32_t first = session_.declared(DataFile::kRepairs).file.current_record;
   qvx::files::op_next(runtime, refs.file);
   if (runtime.error_code == 0 && same_serial()) {
-    out_ << number_ << " rejected more than one repair has SER_NUM \"" << statement.values.front().second
-         << "\": name it by #RECORD" << std::endl;
+    out_ << number_ << " rejected more than one repair has SER_NUM " << quoted_value(statement.values.front().second)
+         << ": name it by #RECORD" << std::endl;
     return false;
   }
   qvx::files::op_get(runtime, refs.file, session_.record_number(first));
   return true;
 }
 
-bool Batch::shape_values(const Statement& statement, std::size_t from) {
-  std::string why;
+// Shapes the line's values from `from` on as import shapes a row: a new record (add) must name its
+// required fields, and no field may be named twice.
+bool Batch::shape_line(const Statement& statement, std::size_t from) {
+  std::vector<std::string> names;
+  std::vector<std::string> values;
   for (std::size_t v = from; v < statement.values.size(); ++v) {
-    if (auto fault = apply_value(session_, *statement.file, statement.values[v].first, statement.values[v].second)) {
-      why += (why.empty() ? "" : "; ") + *fault;
-    }
+    names.push_back(statement.values[v].first);
+    values.push_back(statement.values[v].second);
   }
-  if (why.empty()) return true;
-  out_ << number_ << " rejected " << why << std::endl;
+  std::optional<std::string> why = shape_values(session_, *statement.file, names, values, statement.verb == "add");
+  if (!why) return true;
+  out_ << number_ << " rejected " << *why << std::endl;
   return false;
 }
 
@@ -196,13 +199,12 @@ bool Batch::apply(std::size_t number, const std::string& line) {
   DataFile file = *statement.file;
   qvx::VariableRef ref = session_.refs(file).file;
   if (statement.verb == "add") {
-    clear_record(session_, file);
-    if (!shape_values(statement, 0)) return false;
+    if (!shape_line(statement, 0)) return false;
     qvx::files::op_add(runtime, ref);
   } else {
     if (!read_named_record(statement)) return false;
     if (statement.verb == "change") {
-      if (!shape_values(statement, statement.record ? 0 : 1)) return false;
+      if (!shape_line(statement, statement.record ? 0 : 1)) return false;
       qvx::files::op_put(runtime, ref);
     } else {
       qvx::files::op_delete(runtime, ref);

@@ -34,16 +34,25 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
+// A field is quoted when it begins with a quote; a quote anywhere else in an unquoted field, or
+// anything but a comma or the line's end behind a quoted field's closing quote, makes the row
+// malformed. The row then ends with its physical line, so that the rows behind it are read as
+// they stand.
 std::optional<std::vector<std::string>> CsvReader::next(std::size_t& line, std::string& error) {
   std::string text;
   if (!std::getline(in_, text)) return std::nullopt;
   line = ++line_;
+  error.clear();
   std::vector<std::string> fields(1);
-  bool quoted = false;
+  enum class State { kFieldStart, kUnquoted, kQuoted, kClosed } state = State::kFieldStart;
+  auto malformed = [&](const std::string& what) {
+    error = what + " (field " + std::to_string(fields.size()) + ")";
+    return fields;
+  };
   std::size_t i = 0;
   while (true) {
     if (i == text.size()) {
-      if (!quoted) break;
+      if (state != State::kQuoted) break;
       std::string more;
       if (!std::getline(in_, more)) {
         error = "a quoted field is not closed";
@@ -54,21 +63,36 @@ std::optional<std::vector<std::string>> CsvReader::next(std::size_t& line, std::
       continue;
     }
     char c = text[i++];
-    if (quoted) {
-      if (c == '"' && i < text.size() && text[i] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else if (c != '\r' || i != text.size()) {
-      fields.back() += c;
+    bool line_end = c == '\r' && i == text.size();
+    switch (state) {
+      case State::kQuoted:
+        if (c == '"' && i < text.size() && text[i] == '"') {
+          fields.back() += '"';
+          ++i;
+        } else if (c == '"') {
+          state = State::kClosed;
+        } else {
+          fields.back() += c;
+        }
+        break;
+      case State::kFieldStart:
+      case State::kUnquoted:
+      case State::kClosed:
+        if (c == ',') {
+          fields.emplace_back();
+          state = State::kFieldStart;
+        } else if (line_end) {
+        } else if (state == State::kClosed) {
+          return malformed("a character after a quoted field's closing quote");
+        } else if (c == '"' && state == State::kFieldStart) {
+          state = State::kQuoted;
+        } else if (c == '"') {
+          return malformed("a quote inside a field that does not begin with one");
+        } else {
+          fields.back() += c;
+          state = State::kUnquoted;
+        }
+        break;
     }
   }
   return fields;

@@ -21,7 +21,9 @@ class CsvReader {
  public:
   explicit CsvReader(std::istream& in) : in_(in) {}
   // The next row (nothing at the end of the input); `line` is the line the row starts on. A quoted
-  // field may run over several lines. An unterminated quote sets `error`.
+  // field may run over several lines. A malformed row (a quote inside an unquoted field, text
+  // behind a closing quote) sets `error` and ends with its line; an unterminated quote sets it at
+  // the end of the input. `error` is empty after a sound row.
   std::optional<std::vector<std::string>> next(std::size_t& line, std::string& error);
 
  private:

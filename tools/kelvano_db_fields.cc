@@ -198,24 +198,38 @@ std::string memo_text(std::span<const std::uint8_t> memo, std::size_t width) {
   return joined;
 }
 
+namespace {
+
+// The smallest character each sequence length may carry: a longer sequence for a smaller one is an
+// overlong form (C0 AF for "/"), which is not UTF-8.
+constexpr char32_t kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+
+bool is_utf8_character(char32_t character, std::size_t length) {
+  bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+  return character >= kSmallestOfLength[length] && character <= 0x10FFFF && !surrogate;
+}
+
+// The length of the UTF-8 sequence a lead byte begins, 0 for a byte that begins none.
+std::size_t sequence_length(unsigned char lead) {
+  return lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+
+}  // namespace
+
 std::optional<std::string> code_page_text(std::string_view utf8, std::string& bad) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      bad = "bytes that are not UTF-8";
-      return std::nullopt;
-    }
+    std::size_t length = sequence_length(lead);
+    bad = "bytes that are not UTF-8";
+    if (length == 0 || i + length > utf8.size()) return std::nullopt;
     char32_t character = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
       auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        bad = "bytes that are not UTF-8";
-        return std::nullopt;
-      }
+      if ((next & 0xC0) != 0x80) return std::nullopt;
       character = (character << 6) | (next & 0x3F);
     }
+    if (!is_utf8_character(character, length)) return std::nullopt;
     std::uint8_t byte = 0;
     if (character < 0x20 || !qvx::platform::unicode_to_cp437(character, byte)) {
       bad = "the character \"" + std::string(utf8.substr(i, length)) + "\", which the files cannot hold";
@@ -225,7 +239,15 @@ std::optional<std::string> code_page_text(std::string_view utf8, std::string& ba
     out += static_cast<char>(byte);
     i += length;
   }
+  bad.clear();
   return out;
+}
+
+std::string quoted_value(std::string_view utf8) {
+  if (utf8.size() <= kMostQuoted) return "\"" + std::string(utf8) + "\"";
+  std::size_t cut = kQuotedStart;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(utf8.substr(0, cut)) + "...\" (" + std::to_string(utf8.size()) + " bytes)";
 }
 
 std::optional<std::string> code_page_lines(std::string_view utf8, std::string& bad) {

@@ -49,7 +49,8 @@ std::optional<std::string> wrap_memo(std::string_view text, std::size_t length, 
 std::string memo_text(std::span<const std::uint8_t> memo, std::size_t width);
 
 // Text as the files hold it (the PC code page) from UTF-8 input; nothing when the input is not UTF-8
-// or holds a character the code page lacks (`bad` then names it).
+// (an overlong form, a surrogate or a number beyond U+10FFFF is not) or holds a character the code
+// page lacks (`bad` then names it).
 std::optional<std::string> code_page_text(std::string_view utf8, std::string& bad);
 
 // The same for a text of several lines: its line ends (LF, CR LF or CR) become "\n".
@@ -57,6 +58,13 @@ std::optional<std::string> code_page_lines(std::string_view utf8, std::string& b
 
 // The files' text as UTF-8 for output.
 std::string utf8_text(std::string_view code_page);
+
+// A value quoted in a message: whole up to kMostQuoted bytes; a longer one by its first
+// kQuotedStart bytes (no character cut), "..." and its length, so that a huge value gives a short
+// message.
+inline constexpr std::size_t kMostQuoted = 40;
+inline constexpr std::size_t kQuotedStart = 32;
+std::string quoted_value(std::string_view utf8);
 
 // The width of the repair form's problem field.
 inline constexpr std::size_t kMemoLineWidth = 25;

@@ -1,13 +1,12 @@
 // import: CSV rows added through ADD, each shaped as the form shapes what is typed; a row that cannot
 // be stored is reported with its line and reason and nothing of it is written.
-#include <cctype>
 #include <ostream>
-#include <set>
 
 #include "core/fatal_error.h"
 #include "files/record_statements.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_csv.h"
+#include "tools/kelvano_db_fields.h"
 #include "tools/kelvano_db_progress.h"
 #include "tools/kelvano_db_records.h"
 
@@ -16,19 +15,6 @@ namespace kelvano::db {
 namespace {
 
 constexpr int kCreatesDuplicateKey = 40;
-
-// The header row checked: every name a column of the file, none twice.
-std::optional<std::string> header_fault(DataFile file, const std::vector<std::string>& header) {
-  std::set<std::string> seen;
-  for (const std::string& name : header) {
-    if (!is_column(file, name)) return "unknown column \"" + name + "\"";
-    std::string key = name;
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (key.find(':') != std::string::npos) key = key.substr(key.find(':') + 1);
-    if (!seen.insert(key).second) return "column \"" + name + "\" appears twice";
-  }
-  return std::nullopt;
-}
 
 // The size of the input when it is a file that can be measured (0 for a pipe or a terminal).
 std::uint64_t input_size(std::istream& in) {
@@ -54,7 +40,11 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
   }
   // A spreadsheet's UTF-8 export may begin with a byte order mark.
   if (!header->empty() && header->front().rfind("\xEF\xBB\xBF", 0) == 0) header->front().erase(0, 3);
-  if (auto fault = header_fault(file, *header)) {
+  if (!error.empty()) {
+    err << "kelvano-db: import: line " << line << ": " << error << "\n";
+    return kExitUsage;
+  }
+  if (auto fault = names_fault(file, *header)) {
     err << "kelvano-db: import: line " << line << ": " << *fault << "\n";
     return kExitUsage;
   }
@@ -75,35 +65,20 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
                   size);
     if (!error.empty()) {
       reject(error);
-      break;
+      continue;
     }
     if (row->size() == 1 && (*row)[0].empty()) continue;
     if (row->size() != header->size()) {
       reject(std::to_string(row->size()) + " fields, the header names " + std::to_string(header->size()));
       continue;
     }
-    clear_record(session, file);
-    std::string why;
-    for (const std::string& name : *header) {
-      if (auto fault = apply_value(session, file, name, (*row)[static_cast<std::size_t>(&name - header->data())])) {
-        why += (why.empty() ? "" : "; ") + *fault;
-      }
-    }
-    // A column left out still has to satisfy its field (a required field must be given).
-    for (const FieldLayout& field : layout_of(file).fields) {
-      bool given = false;
-      for (const std::string& name : *header) given = given || layout_of(file).find_field(name) == &field;
-      if (!given) {
-        if (auto fault = apply_value(session, file, field.name, "")) why += (why.empty() ? "" : "; ") + *fault;
-      }
-    }
-    if (!why.empty()) {
-      reject(why);
+    if (auto why = shape_values(session, file, *header, *row, true)) {
+      reject(*why);
       continue;
     }
     qvx::files::op_add(runtime, session.refs(file).file);
     if (runtime.error_code == kCreatesDuplicateKey) {
-      reject("SER_NUM \"" + column_text(session, file, "SER_NUM") + "\" is already on file");
+      reject("SER_NUM " + quoted_value(column_text(session, file, "SER_NUM")) + " is already on file");
       continue;
     }
     if (runtime.error_code != 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 
 #include "files/record_statements.h"
 #include "tools/kelvano_db_fields.h"
@@ -66,10 +67,41 @@ std::optional<std::string> apply_value(DataSession& session, DataFile file, std:
     return std::nullopt;
   }
   const FieldLayout* field = layout_of(file).find_field(name);
-  if (field == nullptr) return "unknown field " + std::string(name);
+  if (field == nullptr) return "unknown field " + quoted_value(name);
   std::optional<std::string> why = shape_field(*field, value, session.record_buffer(file));
-  if (why) return column_name(*field) + " \"" + std::string(utf8) + "\" " + *why;
+  if (why) return column_name(*field) + " " + quoted_value(utf8) + " " + *why;
   return std::nullopt;
+}
+
+std::optional<std::string> names_fault(DataFile file, const std::vector<std::string>& names) {
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    if (!is_column(file, name)) return "unknown field " + quoted_value(name);
+    std::string key = name.substr(name.find(':') == std::string::npos ? 0 : name.find(':') + 1);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!seen.insert(key).second) return "field " + quoted_value(name) + " is named twice";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> shape_values(DataSession& session, DataFile file, const std::vector<std::string>& names,
+                                        const std::vector<std::string>& values, bool new_record) {
+  if (auto fault = names_fault(file, names)) return fault;
+  if (new_record) clear_record(session, file);
+  std::string why;
+  auto note = [&](const std::optional<std::string>& fault) {
+    if (fault) why += (why.empty() ? "" : "; ") + *fault;
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) note(apply_value(session, file, names[i], values[i]));
+  // A field left out of a new record still has to satisfy its field (a required field must be given).
+  for (const FieldLayout& field : layout_of(file).fields) {
+    if (!new_record) break;
+    bool given = std::any_of(names.begin(), names.end(),
+                             [&](const std::string& name) { return layout_of(file).find_field(name) == &field; });
+    if (!given) note(apply_value(session, file, field.name, ""));
+  }
+  if (why.empty()) return std::nullopt;
+  return why;
 }
 
 std::string column_text(DataSession& session, DataFile file, std::string_view name) {

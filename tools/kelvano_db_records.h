@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/kelvano_db_session.h"
 
@@ -29,6 +30,18 @@ bool is_column(DataFile file, std::string_view name);
 // In, Out, Down").
 std::optional<std::string> apply_value(DataSession& session, DataFile file, std::string_view name,
                                        std::string_view value);
+
+// Why `names` cannot name the fields of one record: a name that is no column of the file, or a
+// field named twice ("SER_NUM" and "RAD:SER_NUM" are one field); nothing when they can.
+std::optional<std::string> names_fault(DataFile file, const std::vector<std::string>& names);
+
+// Shapes the values named by `names` into the record buffer, as import shapes a row and batch a
+// line: the names checked, every value shaped into its field, and for a new record (the buffer
+// cleared first) every field not named shaped as a blank value, so that a required field must be
+// given. Returns every reason the record cannot be stored, joined by "; "; nothing when it can.
+// REQUIRES: names.size() == values.size().
+std::optional<std::string> shape_values(DataSession& session, DataFile file, const std::vector<std::string>& names,
+                                        const std::vector<std::string>& values, bool new_record);
 
 // The value of column `name` of the record buffer as UTF-8 text. REQUIRES: is_column(file, name).
 std::string column_text(DataSession& session, DataFile file, std::string_view name);

@@ -53,11 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t rows = 0; rows < kMostRows; ++rows) {
     std::optional<std::vector<std::string>> row = reader.next(line, error);
     if (!row) break;
-    error.clear();
-    clear_record(session, file);
-    for (std::size_t i = 0; i < header->size() && i < row->size(); ++i) {
-      if (is_column(file, (*header)[i])) apply_value(session, file, (*header)[i], (*row)[i]);
-    }
+    if (!error.empty() || row->size() != header->size()) continue;
+    if (shape_values(session, file, *header, *row, true)) continue;
     for (const kelvano::FieldLayout& field : layout_of(file).fields) column_text(session, file, column_name(field));
   }
   return 0;
