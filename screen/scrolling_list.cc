@@ -7,6 +7,8 @@
 
 #include "core/conversion.h"
 #include "core/runtime.h"
+#include "files/declared_file.h"
+#include "files/file_engine.h"
 #include "files/record_statements.h"
 #include "screen/clear.h"
 #include "screen/memory_table.h"
@@ -62,21 +64,36 @@ std::int32_t ScrollingList::records() {
   return count;
 }
 
-namespace {
-
-std::string_view without_trailing_blanks(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+// The two values as the filter's key would hold them: blank-padded to one length, folded and
+// collated byte by byte.
+bool ScrollingList::filter_values_equal(std::string_view value, std::string_view equals) {
+  if (!filter_resolved_) {
+    filter_resolved_ = true;
+    if (std::optional<files::FileArgument> key = files::resolve_file_argument(runtime_, list_.filter.key, "FILTER");
+        key && key->key != nullptr) {
+      filter_folds_ = (key->key->definition.flags & files::KF_NOCASE) != 0;
+      const auto& table = files::file_engine(runtime_).collating_table;
+      filter_collation_ = table ? &*table : nullptr;
+    }
+  }
+  auto weight = [this](std::string_view text, std::size_t at) {
+    std::uint8_t b = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
+    if (filter_folds_ && b >= 'a' && b <= 'z') b = static_cast<std::uint8_t>(b - 'a' + 'A');
+    return filter_collation_ != nullptr ? (*filter_collation_)[b] : b;
+  };
+  const std::size_t length = std::max(value.size(), equals.size());
+  for (std::size_t at = 0; at < length; ++at) {
+    if (weight(value, at) != weight(equals, at)) return false;
+  }
+  return true;
 }
-
-}  // namespace
 
 bool ScrollingList::passes_filter() {
   if (list_.filter.field == kNoVariable) return true;
   ValueDescriptor field = describe_variable(runtime_, list_.filter.field, Access::kRead);
   const std::string value(field.text());
   ValueDescriptor equals = describe_variable(runtime_, list_.filter.equals, Access::kRead);
-  return without_trailing_blanks(value) == without_trailing_blanks(equals.text());
+  return filter_values_equal(value, equals.text());
 }
 
 // The record in the buffer becomes the entry buffer: its display fields and its record pointer.

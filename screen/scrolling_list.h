@@ -9,9 +9,11 @@
 // index; the column variables are the group's display items.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/declaration_builder.h"
@@ -38,15 +40,21 @@ struct ListColumn {
   VariableRef screen_column = kNoVariable;
 };
 
-// A record filter: only records whose `field` equals `equals` (trailing blanks not counted) are
-// taken into the list. Without a field every record is taken.
+// A record filter: only records whose `field` equals `equals` are taken into the list. They are
+// compared as `key`, the key built on `field`, compares its values: over the longer of the two with
+// blanks after the shorter, letters folded to upper case when the key ignores case, and every byte
+// through the collating table when one is loaded, so that the filter takes every record the key
+// finds. Without a key the bytes are compared as they stand. Without a field every record is taken.
 struct ListFilter {
   VariableRef field = kNoVariable;
   VariableRef equals = kNoVariable;
+  VariableRef key = kNoVariable;
 };
 
 // An extra key of the list (an exit key): with the bar on a row the row's record is read, then the
-// procedure is called and the page rebuilt from its first row.
+// procedure is called and the page rebuilt from its first row. When the row's record cannot be read
+// (another program deleted it) nothing is called and the page is built again at the file's
+// position, as Enter does.
 struct ListExtraKey {
   std::uint16_t code = 0;
   VariableRef procedure = kNoVariable;  // directory entry
@@ -92,6 +100,9 @@ struct ListDescription {
   // Runs at the start of every loop turn, after the request code was restored (a heading that
   // follows the record buffer of another file); may be empty.
   std::function<void(Runtime&)> turn_start;
+  // Runs before the form is called to add a record (the point field reached with an empty table,
+  // and Ins), once the record buffer is blank: the fields a new record starts with; may be empty.
+  std::function<void(Runtime&)> prepare_add;
   ListVariables variables;
 };
 
@@ -146,6 +157,7 @@ class ScrollingList {
   int bar() { return static_cast<int>(long_of(list_.variables.bar_index)); }
   void set_bar(int row) { assign_long(list_.variables.bar_index, row); }
   bool passes_filter();
+  bool filter_values_equal(std::string_view value, std::string_view equals);
   void take_record();
   void paint_row();
   void blank_area();
@@ -158,6 +170,10 @@ class ScrollingList {
   PaintedRows painted_;
   // The list's open screen (null until it is opened).
   ScreenContext* screen_ = nullptr;
+  // How the filter compares: letters folded, and the collating table (null: none); resolved once.
+  bool filter_resolved_ = false;
+  bool filter_folds_ = false;
+  const std::array<std::uint8_t, 256>* filter_collation_ = nullptr;
 };
 
 }  // namespace qvx::screen

@@ -37,6 +37,9 @@ class ListLoop {
   bool empty_table_step();
   bool key_step(std::uint16_t key);
   bool enter_step(std::uint16_t key);
+  bool extra_key_step(const ListExtraKey& extra, int field);
+  void call_form_to_add();
+  void show_file_record();
   void locator_key(std::uint16_t key);
   bool key_value_to_field();
   void locate();
@@ -145,12 +148,7 @@ bool ListLoop::turn() {
   const std::uint16_t key = screen_engine(runtime_).keycode;
   selected_other_ = false;
   for (const ListExtraKey& extra : d_.extra_keys) {
-    if (key != extra.code) continue;
-    if (field == kListPointField) list_.list_get_selected();
-    call(extra.procedure);
-    list_.list_same_page();
-    if (field == kListPointField) select(kListPointField);
-    return true;
+    if (key == extra.code) return extra_key_step(extra, field);
   }
   if (key == keys::kCtrlEsc) {
     files::op_cache_release(runtime_, d_.key);
@@ -197,11 +195,39 @@ bool ListLoop::turn() {
   }
 }
 
-bool ListLoop::empty_table_step() {
+// The record buffer blank, no current record, the request to add, the new record's first fields,
+// then the form.
+void ListLoop::call_form_to_add() {
   op_clear(runtime_, d_.file);
   set_request(REQ_ADD);
   files::op_get(runtime_, d_.file, list_.number(0));
+  if (d_.prepare_add) d_.prepare_add(runtime_);
   call(d_.form);
+}
+
+// The page that shows the record the file stands on (or the place where it was).
+void ListLoop::show_file_record() {
+  list_.assign_long(d_.variables.target_pointer, pointer());
+  list_.list_find_record();
+}
+
+bool ListLoop::extra_key_step(const ListExtraKey& extra, int field) {
+  if (field == kListPointField) {
+    list_.list_get_selected();
+    if (runtime_.error_code != 0) {
+      show_file_record();
+      select(kListPointField);
+      return true;
+    }
+  }
+  call(extra.procedure);
+  list_.list_same_page();
+  if (field == kListPointField) select(kListPointField);
+  return true;
+}
+
+bool ListLoop::empty_table_step() {
+  call_form_to_add();
   list_.assign_long(d_.variables.target_pointer, pointer());
   list_.list_first_page();
   if (list_.records() == 0) {
@@ -287,8 +313,7 @@ bool ListLoop::enter_step(std::uint16_t key) {
     call_form(REQ_CHANGE);
     if (request() != REQ_DONE) return true;
   }
-  list_.assign_long(d_.variables.target_pointer, pointer());
-  list_.list_find_record();
+  show_file_record();
   return true;
 }
 
@@ -296,14 +321,8 @@ bool ListLoop::key_step(std::uint16_t key) {
   const int bar_height = popped(fn_rows(runtime_, d_.variables.point_field));
   switch (key) {
     case keys::kIns:
-      op_clear(runtime_, d_.file);
-      set_request(REQ_ADD);
-      files::op_get(runtime_, d_.file, list_.number(0));
-      call(d_.form);
-      if (request() == REQ_DONE) {
-        list_.assign_long(d_.variables.target_pointer, pointer());
-        list_.list_find_record();
-      }
+      call_form_to_add();
+      if (request() == REQ_DONE) show_file_record();
       return true;
     case keys::kEnter:
     case keys::kCtrlEnter: return enter_step(key);

@@ -1,6 +1,9 @@
 // The list pattern over a test file: entry, paging, scrolling, the locator and the form calls.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "files/file_engine.h"
 #include "screen/key_codes.h"
 #include "screen/memory_table.h"
 #include "screen/screen_open.h"
@@ -350,6 +353,67 @@ TEST_F(ScrollingList, AnExtraKeyCallsItsProcedureWithTheRowsRecordAndComesBackTo
   ASSERT_EQ(form_calls.size(), 1u);
   EXPECT_EQ(form_calls[0], (std::pair<std::int16_t, std::string>{REQ_DONE, "FOAM"}));
   EXPECT_EQ(waits()[2], waits()[3]);
+}
+
+// The filter compares as its key does: a key that ignores case, through the collating table, takes
+// "alpha", "Alpha" and, with "@" collating as "A", "@LPHA" as ALPHA; without a key only the
+// bytes that stand there.
+TEST_F(ScrollingList, AFilterComparesAsTheKeyBuiltOnItsFieldCompares) {
+  std::array<std::uint8_t, 256> collation{};
+  for (int b = 0; b < 256; ++b) collation[b] = static_cast<std::uint8_t>(b);
+  collation[static_cast<unsigned char>('@')] = 'A';
+  files::file_engine(runtime).collating_table = collation;
+  const VariableRef wanted = global_build.string_variable(10);
+  set_text(wanted, "alpha");
+  for (const char* name : {"ALPHA", "alpha", "Alpha", "@LPHA", "ALPHAS", "BRAVO"}) add(name, "c");
+  struct Case {
+    VariableRef key;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {list.key, {"ALPHA/c", "alpha/c", "Alpha/c", "@LPHA/c", ""}},
+      {kNoVariable, {"alpha/c", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    screens.clear();
+    list.filter = {name_field, wanted, c.key};
+    script({{{PcKey::kEsc}}});
+    run();
+    EXPECT_EQ(rows_at(), c.rows);
+  }
+}
+
+// An extra key whose row's record went away calls nothing: the page is built again at the file's
+// position, as Enter does.
+TEST_F(ScrollingList, AnExtraKeyOnARecordThatCannotBeReadCallsNothingAndRebuildsThePage) {
+  add_names();
+  list.extra_keys = {{screen::keys::ctrl('P'), form_entry}};
+  on_wait = [this](std::size_t wait) {
+    if (wait != 1) return;
+    set_text(name_field, "ALPHA");
+    files::op_get(runtime, list.file, list.key);
+    files::op_delete(runtime, list.file);
+  };
+  script({{{PcKey::kChar, platform::kModCtrl, U'p'}}, {{PcKey::kEsc}}});
+  run();
+  EXPECT_TRUE(form_calls.empty());
+  EXPECT_EQ(rows_at(1)[0], "BRAVO/city BRA");
+  EXPECT_EQ(bar_rows()[1], 1);
+}
+
+// The add step fills in the new record's first fields before the form sees it, on Ins and when
+// the point field finds the table empty.
+TEST_F(ScrollingList, TheAddStepFillsInTheNewRecordBeforeTheFormIsCalled) {
+  list.prepare_add = [this](Runtime&) { set_text(name_field, "PRESET"); };
+  form_action = [this](Runtime&) {
+    add("KILO", "k");
+    screen::set_update_request(runtime, update_request, REQ_DONE);
+  };
+  script({{{PcKey::kInsert}}, {{PcKey::kEsc}}});
+  run();
+  ASSERT_EQ(form_calls.size(), 2u);
+  EXPECT_EQ(form_calls[0], (std::pair<std::int16_t, std::string>{REQ_ADD, "PRESET"}));
+  EXPECT_EQ(form_calls[1], (std::pair<std::int16_t, std::string>{REQ_ADD, "PRESET"}));
 }
 
 TEST_F(ScrollingList, WithoutAFormAnEmptyListEndsWithoutWaiting) {
