@@ -4,29 +4,15 @@
 
 namespace kelvano {
 
-std::unique_ptr<Procedure> make_SHO_MAKE() { return placeholder(Proc::SHO_MAKE); }
-std::unique_ptr<Procedure> make_SHO_SER_NUM() { return placeholder(Proc::SHO_SER_NUM); }
-std::unique_ptr<Procedure> make_SHO_DEPT_NUM() { return placeholder(Proc::SHO_DEPT_NUM); }
-std::unique_ptr<Procedure> make_SHO_ASSIGNED() { return placeholder(Proc::SHO_ASSIGNED); }
-std::unique_ptr<Procedure> make_SHO_SER_BY() { return placeholder(Proc::SHO_SER_BY); }
 std::unique_ptr<Procedure> make_UPD_RADIO() { return placeholder(Proc::UPD_RADIO); }
 std::unique_ptr<Procedure> make_RPT_MAKE() { return placeholder(Proc::RPT_MAKE); }
 std::unique_ptr<Procedure> make_RPT_SER_NUM() { return placeholder(Proc::RPT_SER_NUM); }
 std::unique_ptr<Procedure> make_RPT_DEPT_NUM() { return placeholder(Proc::RPT_DEPT_NUM); }
 std::unique_ptr<Procedure> make_RPT_ASSIGNED() { return placeholder(Proc::RPT_ASSIGNED); }
 std::unique_ptr<Procedure> make_RPT_SER_BY() { return placeholder(Proc::RPT_SER_BY); }
-std::unique_ptr<Procedure> make_SHO_DATE() { return placeholder(Proc::SHO_DATE); }
 std::unique_ptr<Procedure> make_UPDT_REPAIR() { return placeholder(Proc::UPDT_REPAIR); }
-std::unique_ptr<Procedure> make_SHO_INVOICE() { return placeholder(Proc::SHO_INVOICE); }
-std::unique_ptr<Procedure> make_SHO_CHECK() { return placeholder(Proc::SHO_CHECK); }
-std::unique_ptr<Procedure> make_SHO_SNUM() { return placeholder(Proc::SHO_SNUM); }
-std::unique_ptr<Procedure> make_SHO_DNUM() { return placeholder(Proc::SHO_DNUM); }
 std::unique_ptr<Procedure> make_HIST_DN() { return placeholder(Proc::HIST_DN); }
-std::unique_ptr<Procedure> make_SHO_HST_DN() { return placeholder(Proc::SHO_HST_DN); }
-std::unique_ptr<Procedure> make_LKUP_DN() { return placeholder(Proc::LKUP_DN); }
 std::unique_ptr<Procedure> make_HIST_SN() { return placeholder(Proc::HIST_SN); }
-std::unique_ptr<Procedure> make_SHO_HST_SN() { return placeholder(Proc::SHO_HST_SN); }
-std::unique_ptr<Procedure> make_LKUP_SN() { return placeholder(Proc::LKUP_SN); }
 std::unique_ptr<Procedure> make_SHO_PROBLEM() { return placeholder(Proc::SHO_PROBLEM); }
 std::unique_ptr<Procedure> make_HIST_PRT_DN() { return placeholder(Proc::HIST_PRT_DN); }
 std::unique_ptr<Procedure> make_HIST_PRT_SN() { return placeholder(Proc::HIST_PRT_SN); }

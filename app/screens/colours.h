@@ -30,4 +30,25 @@ inline constexpr std::uint8_t kTitleText = 0x4B;
 inline constexpr std::uint8_t kTitlePrompt = 0x4F;
 inline constexpr std::uint8_t kTitlePause = 0x4E;
 
+// The lists, on the blue of the menus. The radio lists: a bright white screen with a white box and
+// the list's area white on blue, "LOCATE:", the locator and the key hints light cyan (the given
+// colours). The repair and history lists: a white-on-blue screen and box, the title bright white on
+// blue, "LOCATE:" and the key hints light cyan (the given colours). In every full-screen list the
+// headings are bright white and the rows white on blue, and the bar is the reverse of the row under
+// it: blue on white.
+inline constexpr std::uint8_t kRadioListScreen = 0x1F;
+inline constexpr std::uint8_t kListScreen = 0x17;
+inline constexpr std::uint8_t kListBox = 0x17;
+inline constexpr std::uint8_t kListArea = 0x17;
+inline constexpr std::uint8_t kListTitle = 0x1F;
+inline constexpr std::uint8_t kListHint = 0x1B;
+inline constexpr std::uint8_t kListHeading = 0x1F;
+inline constexpr std::uint8_t kListRow = 0x17;
+
+// The look-ups: a red-on-white window (the given colour) with its frame, locator and rows in it,
+// "LOCATE: " and the key hints blue on white (the hints' given colour), the bar the reverse of the
+// rows (white on red), and the dark grey shadow of every window.
+inline constexpr std::uint8_t kLookup = 0x74;
+inline constexpr std::uint8_t kLookupHint = 0x71;
+
 }  // namespace kelvano::colours
