@@ -31,9 +31,9 @@ constexpr ListLook kHistoryLook{
 constexpr ListText kHeadings[] = {{6, 3, "Date"}, {6, 13, "Invoice #"}, {6, 25, "Repair Shop"}, {6, 42, "Cost"},
                                   {6, 51, "Check #"}, {6, 63, "Paid"}, {6, 72, "Warranty"}};
 constexpr ListColumn kColumns[] = {
-    {"REP:DATE", 3, ColumnPicture::kDate},  {"REP:INVOICE", 13},   {"REP:SER_BY", 25},
-    {"REP:COST", 42, ColumnPicture::kMoney}, {"REP:CHECK_NUM", 51}, {"REP:PAID", 63, ColumnPicture::kDate},
-    {"REP:WARANTY", 73},
+    {REP_DATE, 3, ColumnPicture::kDate},  {REP_INVOICE, 13},   {REP_SER_BY, 25},
+    {REP_COST, 42, ColumnPicture::kMoney}, {REP_CHECK_NUM, 51}, {REP_PAID, 63, ColumnPicture::kDate},
+    {REP_WARANTY, 73},
 };
 constexpr ListText kHints[] = {{23, 8, "Ins to Add"},    {23, 32, "Ctrl-P to Print"},        {23, 59, "Enter to Change"},
                                {24, 8, "Del to Delete"}, {24, 29, "F10 to Display Problem"}, {24, 58, "Ctrl-Esc to Exit"}};
@@ -42,7 +42,7 @@ constexpr ListLayout history_layout(std::span<const ListText> labels, std::span<
   return {
       .look = &kHistoryLook,
       .file = ListFile::kRepairs,
-      .key = "REP:DATE_KEY",
+      .key = REP_DATE_KEY,
       .title = {2, 32, "Maintenance History"},
       .locate = {4, 33, "LOCATE: "},
       .locator_column = 41,
@@ -70,19 +70,35 @@ constexpr ListLayout kShoHstSn = history_layout(kBySerialLabels, kBySerialValues
 // radio and in the repair.
 struct HistoryChoice {
   VariableRef KelvanoGlobals::*selected;  // the global the selection form set
-  std::string_view radio_selected;  // "RAD:DEPT_NUM"
-  std::string_view radio_key;       // the radio's key on it
-  std::string_view radio_other;     // "RAD:SER_NUM"
-  std::string_view repair_selected;  // "REP:DEPT_NUM": the field the filter compares
-  std::string_view repair_key;       // the repairs' key on it
-  std::string_view repair_other;     // "REP:SER_NUM"
+  RadioField radio_selected;
+  RadioKey radio_key;  // the radio's key on it
+  RadioField radio_other;
+  RepairsField repair_selected;  // the field the filter compares
+  RepairsKey repair_key;         // the repairs' key on it
+  RepairsField repair_other;
   Proc report;
 };
 
-constexpr HistoryChoice kByDepartment{&KelvanoGlobals::selected_dept_num, "RAD:DEPT_NUM", "RAD:BY_DEPT_NUM", "RAD:SER_NUM",     "REP:DEPT_NUM",
-                                      "REP:DEPT_NUM_KEY", "REP:SER_NUM",   Proc::HIST_PRT_DN};
-constexpr HistoryChoice kBySerialNumber{&KelvanoGlobals::selected_ser_num, "RAD:SER_NUM",     "RAD:BY_SER_NUM", "RAD:DEPT_NUM", "REP:SER_NUM",
-                                        "REP:SER_NUM_KEY", "REP:DEPT_NUM",   Proc::HIST_PRT_SN};
+constexpr HistoryChoice kByDepartment{
+    .selected = &KelvanoGlobals::selected_dept_num,
+    .radio_selected = RAD_DEPT_NUM,
+    .radio_key = RAD_BY_DEPT_NUM,
+    .radio_other = RAD_SER_NUM,
+    .repair_selected = REP_DEPT_NUM,
+    .repair_key = REP_DEPT_NUM_KEY,
+    .repair_other = REP_SER_NUM,
+    .report = Proc::HIST_PRT_DN,
+};
+constexpr HistoryChoice kBySerialNumber{
+    .selected = &KelvanoGlobals::selected_ser_num,
+    .radio_selected = RAD_SER_NUM,
+    .radio_key = RAD_BY_SER_NUM,
+    .radio_other = RAD_DEPT_NUM,
+    .repair_selected = REP_SER_NUM,
+    .repair_key = REP_SER_NUM_KEY,
+    .repair_other = REP_DEPT_NUM,
+    .report = Proc::HIST_PRT_SN,
+};
 
 class HistoryList : public ListProcedure {
  public:
@@ -93,14 +109,14 @@ class HistoryList : public ListProcedure {
     const FileRefs& radio = globals.files.radio;
     const FileRefs& repairs = globals.files.repairs;
     selected_ = globals.*choice_.selected;
-    radio_selected_ = field_of(radio, choice_.radio_selected);
-    radio_key_ = radio.keys[key_number(radio, choice_.radio_key)];
-    radio_other_ = field_of(radio, choice_.radio_other);
-    repair_selected_ = field_of(repairs, choice_.repair_selected);
-    repair_other_ = field_of(repairs, choice_.repair_other);
+    radio_selected_ = radio.fields[choice_.radio_selected];
+    radio_key_ = radio.keys[choice_.radio_key];
+    radio_other_ = radio.fields[choice_.radio_other];
+    repair_selected_ = repairs.fields[choice_.repair_selected];
+    repair_other_ = repairs.fields[choice_.repair_other];
 
     qvx::screen::ListDescription& d = description();
-    d.filter = {repair_selected_, selected_, repairs.keys[key_number(repairs, choice_.repair_key)]};
+    d.filter = {repair_selected_, selected_, repairs.keys[choice_.repair_key]};
     d.extra_keys = {{keys::ctrl('P'), globals.entry(choice_.report)},
                     {keys::f(10), globals.entry(Proc::SHO_PROBLEM)}};
     d.turn_start = [this](qvx::Runtime& runtime) { show_radio(runtime); };

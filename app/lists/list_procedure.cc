@@ -60,12 +60,6 @@ void add_texts(s::ScreenBuilder& screen, std::span<const ListText> texts, std::u
   for (const ListText& text : texts) screen.text(item_at(text.row, text.column, colour), text.text);
 }
 
-const FieldLayout& field_layout(const FileRefs& refs, std::string_view name) {
-  const FieldLayout* found = refs.layout->find_field(name);
-  if (found == nullptr) throw std::logic_error("a list names a field its file does not have: " + std::string(name));
-  return *found;
-}
-
 // The table entry's field for a column: its record field's own layout, a date as its 8 characters.
 s::TableField entry_field(const FieldLayout& field) {
   if (field.kind == FieldKind::kDecimal) return s::table_decimal(field.digits, field.places);
@@ -109,25 +103,14 @@ const FileRefs& ListProcedure::file_refs() const {
   return layout_.file == ListFile::kRadio ? globals_->files.radio : globals_->files.repairs;
 }
 
-VariableRef field_of(const FileRefs& file, std::string_view name) {
-  return file.fields[file.layout->field_number(field_layout(file, name))];
-}
-
-std::size_t key_number(const FileRefs& file, std::string_view name) {
-  for (std::size_t k = 0; k < file.layout->keys.size(); ++k) {
-    if (file.layout->keys[k].name == name) return k;
-  }
-  throw std::logic_error("a list names a key its file does not have: " + std::string(name));
-}
 
 void ListProcedure::declare(qvx::DeclarationBuilder& own, const KelvanoGlobals& globals) {
   globals_ = &globals;
   s::ListDescription& d = description_;
   const FileRefs& refs = file_refs();
   d.file = refs.file;
-  const std::size_t order = key_number(refs, layout_.key);
-  d.key = refs.keys[order];
-  const std::size_t key_field_number = refs.layout->keys[order].field;
+  d.key = refs.keys[layout_.key];
+  const std::size_t key_field_number = refs.layout->keys[layout_.key].field;
   const FieldLayout& key_field = refs.layout->fields[key_field_number];
   d.key_field = refs.fields[key_field_number];
   const bool date_locator = key_field.kind == FieldKind::kDate;
@@ -140,14 +123,14 @@ void ListProcedure::declare(qvx::DeclarationBuilder& own, const KelvanoGlobals& 
   Pictures pictures(own, layout_, date_locator);
   if (date_locator) d.locator_picture = pictures.date;
   std::vector<s::TableField> entry;
-  for (const ListColumn& column : layout_.columns) entry.push_back(entry_field(field_layout(refs, column.field)));
+  for (const ListColumn& column : layout_.columns) entry.push_back(entry_field(refs.layout->fields[column.field]));
   entry.push_back(s::table_long());
   const s::DeclaredTable table = s::declare_table(own, entry);
   d.table = table.table;
   d.entry_pointer = table.fields.back();
   d.columns.clear();
   for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
-    const VariableRef file_field = field_of(refs, layout_.columns[i].field);
+    const VariableRef file_field = refs.fields[layout_.columns[i].field];
     d.columns.push_back({file_field, table.fields[i], kNoVariable});
     if (file_field == d.key_field) d.key_column = table.fields[i];
   }
@@ -218,7 +201,7 @@ void ListProcedure::declare_screen(qvx::DeclarationBuilder& own, const Pictures&
     d.columns[i].screen_column =
         picture != kNoVariable
             ? screen.picture_variable(cell, picture)
-            : screen.screen_variable(cell, static_cast<std::uint8_t>(field_layout(file_refs(), column.field).length));
+            : screen.screen_variable(cell, file_refs().layout->fields[column.field].length);
   }
 }
 

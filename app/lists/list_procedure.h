@@ -36,9 +36,9 @@ enum class ColumnPicture : std::uint8_t {
              // decimals
 };
 
-// A column of the rows: the record field (with its file prefix) at its column on the first row.
+// A column of the rows: the record field (RadioField or RepairsField) at its column on the first row.
 struct ListColumn {
-  std::string_view field;
+  std::size_t field = 0;
   int column = 0;
   ColumnPicture picture = ColumnPicture::kString;
 };
@@ -89,7 +89,7 @@ enum class ListFile : std::uint8_t { kRadio, kRepairs };
 struct ListLayout {
   const ListLook* look = nullptr;
   ListFile file = ListFile::kRadio;
-  std::string_view key;  // the list's order, with the file prefix
+  std::size_t key = 0;  // the list's order: RadioKey or RepairsKey
   ListText title = {};  // row 2; none in the look-ups
   ListText locate;  // "LOCATE:" and where it stands; the locator follows on its row
   int locator_column = 0;
@@ -108,12 +108,6 @@ struct ListLayout {
   std::span<const ListText> labels = {};
   std::span<const ListValue> values = {};
 };
-
-// The variable of a record field, and the 0-based number of a key, named with the file prefix
-// ("RAD:MAKE", "RAD:BY_MAKE"). A name the file does not have is a fault of the program's tables:
-// std::logic_error.
-VariableRef field_of(const FileRefs& file, std::string_view name);
-std::size_t key_number(const FileRefs& file, std::string_view name);
 
 // A list procedure: its declarations from its layout, and the list pattern as its steps.
 class ListProcedure : public Procedure {

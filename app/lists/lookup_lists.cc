@@ -22,13 +22,13 @@ constexpr ListLook kLookupLook{
     .tee_rows = {3, 20},
 };
 
-constexpr ListColumn kDeptNumColumns[] = {{"RAD:DEPT_NUM", 7}, {"RAD:MAKE", 18}, {"RAD:MODEL", 29}};
+constexpr ListColumn kDeptNumColumns[] = {{RAD_DEPT_NUM, 7}, {RAD_MAKE, 18}, {RAD_MODEL, 29}};
 constexpr ListText kDeptNumHints[] = {{21, 3, "Ins to Add"}, {21, 27, "Enter to Change"}, {22, 3, "Del to Delete"},
                                       {22, 26, "Ctrl-Esc to Exit"}};
 constexpr ListLayout kLkupDn{
     .look = &kLookupLook,
     .file = ListFile::kRadio,
-    .key = "RAD:BY_DEPT_NUM",
+    .key = RAD_BY_DEPT_NUM,
     .locate = {2, 3, "LOCATE: "},
     .locator_column = 11,
     .bar_row = 4,
@@ -40,13 +40,13 @@ constexpr ListLayout kLkupDn{
     .window = {24, 45, 43},
 };
 
-constexpr ListColumn kSerNumColumns[] = {{"RAD:SER_NUM", 3}, {"RAD:MAKE", 24}, {"RAD:MODEL", 35}};
+constexpr ListColumn kSerNumColumns[] = {{RAD_SER_NUM, 3}, {RAD_MAKE, 24}, {RAD_MODEL, 35}};
 constexpr ListText kSerNumHints[] = {{21, 3, "Ins to Add"}, {21, 30, "Enter to Change"}, {22, 3, "Del to Delete"},
                                      {22, 29, "Ctrl-Esc to Exit"}};
 constexpr ListLayout kLkupSn{
     .look = &kLookupLook,
     .file = ListFile::kRadio,
-    .key = "RAD:BY_SER_NUM",
+    .key = RAD_BY_SER_NUM,
     .locate = {2, 3, "LOCATE: "},
     .locator_column = 11,
     .bar_row = 4,

@@ -34,14 +34,14 @@ constexpr ListArea kAreaFrom1[] = {{6, 1, 17, 80, colours::kListArea}};
 constexpr ListText kMakeHeading[] = {
     {6, 5, "Make       Model     Chan.   Serial Number      Dept. #     Cost   Status"}};
 constexpr ListColumn kMakeColumns[] = {
-    {"RAD:MAKE", 5},          {"RAD:MODEL", 16},    {"RAD:CHAN", 27, ColumnPicture::kChannel},
-    {"RAD:SER_NUM", 32},      {"RAD:DEPT_NUM", 53}, {"RAD:PRICE", 64, ColumnPicture::kMoney},
-    {"RAD:STATUS", 73},
+    {RAD_MAKE, 5},          {RAD_MODEL, 16},    {RAD_CHAN, 27, ColumnPicture::kChannel},
+    {RAD_SER_NUM, 32},      {RAD_DEPT_NUM, 53}, {RAD_PRICE, 64, ColumnPicture::kMoney},
+    {RAD_STATUS, 73},
 };
 constexpr ListLayout kShoMake{
     .look = &kRadioListLook,
     .file = ListFile::kRadio,
-    .key = "RAD:BY_MAKE",
+    .key = RAD_BY_MAKE,
     .title = {2, 33, "Show Radio By Make"},
     .locate = {4, 33, "LOCATE:"},
     .locator_column = 40,
@@ -57,13 +57,13 @@ constexpr ListLayout kShoMake{
 constexpr ListText kSerNumHeading[] = {
     {6, 4, "Serial Number        Make       Model      Dept. #    Assignment  Status"}};
 constexpr ListColumn kSerNumColumns[] = {
-    {"RAD:SER_NUM", 4},   {"RAD:MAKE", 25},     {"RAD:MODEL", 36},
-    {"RAD:DEPT_NUM", 47}, {"RAD:ASSIGNED", 58}, {"RAD:STATUS", 71},
+    {RAD_SER_NUM, 4},   {RAD_MAKE, 25},     {RAD_MODEL, 36},
+    {RAD_DEPT_NUM, 47}, {RAD_ASSIGNED, 58}, {RAD_STATUS, 71},
 };
 constexpr ListLayout kShoSerNum{
     .look = &kRadioListLook,
     .file = ListFile::kRadio,
-    .key = "RAD:BY_SER_NUM",
+    .key = RAD_BY_SER_NUM,
     .title = {2, 28, "Show Radio By Serial Number"},
     .locate = {4, 28, "LOCATE:"},
     .locator_column = 35,
@@ -80,13 +80,13 @@ constexpr ListLayout kShoSerNum{
 constexpr ListText kDeptNumHeading[] = {
     {6, 4, "Dept. #    Make       Model      Chan. Serial Number        Cost    Status"}};
 constexpr ListColumn kDeptNumColumns[] = {
-    {"RAD:DEPT_NUM", 4}, {"RAD:MAKE", 15},    {"RAD:MODEL", 26}, {"RAD:CHAN", 38, ColumnPicture::kChannel},
-    {"RAD:SER_NUM", 43}, {"RAD:PRICE", 64, ColumnPicture::kMoney}, {"RAD:STATUS", 73},
+    {RAD_DEPT_NUM, 4}, {RAD_MAKE, 15},    {RAD_MODEL, 26}, {RAD_CHAN, 38, ColumnPicture::kChannel},
+    {RAD_SER_NUM, 43}, {RAD_PRICE, 64, ColumnPicture::kMoney}, {RAD_STATUS, 73},
 };
 constexpr ListLayout kShoDeptNum{
     .look = &kRadioListLook,
     .file = ListFile::kRadio,
-    .key = "RAD:BY_DEPT_NUM",
+    .key = RAD_BY_DEPT_NUM,
     .title = {2, 26, "Show Radio By Department Number"},
     .locate = {4, 33, "LOCATE:"},
     .locator_column = 40,
@@ -102,13 +102,13 @@ constexpr ListLayout kShoDeptNum{
 constexpr ListText kAssignedHeading[] = {
     {6, 3, "Assignment Make       Model      Serial Number        Dept. Num. Chan. Status"}};
 constexpr ListColumn kAssignedColumns[] = {
-    {"RAD:ASSIGNED", 3}, {"RAD:MAKE", 14},     {"RAD:MODEL", 25},  {"RAD:SER_NUM", 36},
-    {"RAD:DEPT_NUM", 57}, {"RAD:CHAN", 69, ColumnPicture::kChannel}, {"RAD:STATUS", 75},
+    {RAD_ASSIGNED, 3}, {RAD_MAKE, 14},     {RAD_MODEL, 25},  {RAD_SER_NUM, 36},
+    {RAD_DEPT_NUM, 57}, {RAD_CHAN, 69, ColumnPicture::kChannel}, {RAD_STATUS, 75},
 };
 constexpr ListLayout kShoAssigned{
     .look = &kRadioListLook,
     .file = ListFile::kRadio,
-    .key = "RAD:BY_ASSIGNED",
+    .key = RAD_BY_ASSIGNED,
     .title = {2, 29, "Show Radio By Assignment"},
     .locate = {4, 33, "LOCATE:"},
     .locator_column = 40,
@@ -124,13 +124,13 @@ constexpr ListLayout kShoAssigned{
 constexpr ListText kSerByHeading[] = {
     {6, 3, "Repair Shop     Make       Model      Serial Number        Dept. Num.  Status"}};
 constexpr ListColumn kSerByColumns[] = {
-    {"RAD:SER_BY", 3},    {"RAD:MAKE", 19},     {"RAD:MODEL", 30},
-    {"RAD:SER_NUM", 41},  {"RAD:DEPT_NUM", 62}, {"RAD:STATUS", 74},
+    {RAD_SER_BY, 3},    {RAD_MAKE, 19},     {RAD_MODEL, 30},
+    {RAD_SER_NUM, 41},  {RAD_DEPT_NUM, 62}, {RAD_STATUS, 74},
 };
 constexpr ListLayout kShoSerBy{
     .look = &kRadioListLook,
     .file = ListFile::kRadio,
-    .key = "RAD:BY_SER_BY",
+    .key = RAD_BY_SER_BY,
     .title = {2, 29, "Show Radio By Repair Shop"},
     .locate = {4, 30, "LOCATE:"},
     .locator_column = 37,

@@ -29,13 +29,13 @@ constexpr ListArea kTitleArea[] = {{2, 32, 1, 19, colours::kListTitle}};
 constexpr ListText kDateHeadings[] = {{6, 3, "Date"},           {6, 12, "Invoice #"}, {6, 23, "Repair Shop"},
                                       {6, 39, "Serial Number"}, {6, 60, "Dept. #"},   {6, 71, "Cost"}};
 constexpr ListColumn kDateColumns[] = {
-    {"REP:DATE", 3, ColumnPicture::kDate}, {"REP:INVOICE", 12},  {"REP:SER_BY", 23},
-    {"REP:SER_NUM", 39},                   {"REP:DEPT_NUM", 60}, {"REP:COST", 71, ColumnPicture::kMoney},
+    {REP_DATE, 3, ColumnPicture::kDate}, {REP_INVOICE, 12},  {REP_SER_BY, 23},
+    {REP_SER_NUM, 39},                   {REP_DEPT_NUM, 60}, {REP_COST, 71, ColumnPicture::kMoney},
 };
 constexpr ListLayout kShoDate{
     .look = &kRepairListLook,
     .file = ListFile::kRepairs,
-    .key = "REP:DATE_KEY",
+    .key = REP_DATE_KEY,
     .title = {2, 31, "Show Repairs by Date"},
     .locate = {4, 33, "LOCATE:"},
     .locator_column = 41,
@@ -52,13 +52,13 @@ constexpr ListLayout kShoDate{
 constexpr ListText kInvoiceHeadings[] = {{6, 3, "Invoice #"},      {6, 14, "Date"},    {6, 23, "Repair Shop"},
                                          {6, 39, "Serial Number"}, {6, 60, "Dept. #"}, {6, 71, "Cost"}};
 constexpr ListColumn kInvoiceColumns[] = {
-    {"REP:INVOICE", 3},  {"REP:DATE", 14, ColumnPicture::kDate}, {"REP:SER_BY", 23},
-    {"REP:SER_NUM", 39}, {"REP:DEPT_NUM", 60},                   {"REP:COST", 71, ColumnPicture::kMoney},
+    {REP_INVOICE, 3},  {REP_DATE, 14, ColumnPicture::kDate}, {REP_SER_BY, 23},
+    {REP_SER_NUM, 39}, {REP_DEPT_NUM, 60},                   {REP_COST, 71, ColumnPicture::kMoney},
 };
 constexpr ListLayout kShoInvoice{
     .look = &kRepairListLook,
     .file = ListFile::kRepairs,
-    .key = "REP:INVOICE_KEY",
+    .key = REP_INVOICE_KEY,
     .title = {2, 26, "Show Repairs by Invoice Number"},
     .locate = {4, 32, "LOCATE:"},
     .locator_column = 40,
@@ -75,13 +75,13 @@ constexpr ListLayout kShoInvoice{
 constexpr ListText kCheckHeadings[] = {{6, 3, "Check #"},        {6, 15, "Date"},    {6, 25, "Invoice #"},
                                        {6, 38, "Serial Number"}, {6, 60, "Dept. #"}, {6, 71, "Cost"}};
 constexpr ListColumn kCheckColumns[] = {
-    {"REP:CHECK_NUM", 3}, {"REP:DATE", 15, ColumnPicture::kDate}, {"REP:INVOICE", 25},
-    {"REP:SER_NUM", 38},  {"REP:DEPT_NUM", 60},                   {"REP:COST", 71, ColumnPicture::kMoney},
+    {REP_CHECK_NUM, 3}, {REP_DATE, 15, ColumnPicture::kDate}, {REP_INVOICE, 25},
+    {REP_SER_NUM, 38},  {REP_DEPT_NUM, 60},                   {REP_COST, 71, ColumnPicture::kMoney},
 };
 constexpr ListLayout kShoCheck{
     .look = &kRepairListLook,
     .file = ListFile::kRepairs,
-    .key = "REP:CHECK_KEY",
+    .key = REP_CHECK_KEY,
     .title = {2, 27, "Show Repairs by Check Number"},
     .locate = {4, 32, "LOCATE:"},
     .locator_column = 40,
@@ -98,13 +98,13 @@ constexpr ListLayout kShoCheck{
 constexpr ListText kSerNumHeadings[] = {{6, 3, "Serial Number"}, {6, 24, "Dept. #"},     {6, 35, "Date"},
                                         {6, 44, "Invoice #"},    {6, 55, "Repair Shop"}, {6, 71, "Cost"}};
 constexpr ListColumn kSerNumColumns[] = {
-    {"REP:SER_NUM", 3}, {"REP:DEPT_NUM", 24}, {"REP:DATE", 35, ColumnPicture::kDate},
-    {"REP:INVOICE", 44}, {"REP:SER_BY", 55},  {"REP:COST", 71, ColumnPicture::kMoney},
+    {REP_SER_NUM, 3}, {REP_DEPT_NUM, 24}, {REP_DATE, 35, ColumnPicture::kDate},
+    {REP_INVOICE, 44}, {REP_SER_BY, 55},  {REP_COST, 71, ColumnPicture::kMoney},
 };
 constexpr ListLayout kShoSnum{
     .look = &kRepairListLook,
     .file = ListFile::kRepairs,
-    .key = "REP:SER_NUM_KEY",
+    .key = REP_SER_NUM_KEY,
     .title = {2, 27, "Show Repairs by Serial Number"},
     .locate = {4, 27, "LOCATE:"},
     .locator_column = 35,
@@ -121,13 +121,13 @@ constexpr ListLayout kShoSnum{
 constexpr ListText kDeptNumHeadings[] = {{6, 3, "Dept. #"},   {6, 14, "Date"},        {6, 23, "Serial Number"},
                                          {6, 44, "Invoice #"}, {6, 55, "Repair Shop"}, {6, 71, "Cost"}};
 constexpr ListColumn kDeptNumColumns[] = {
-    {"REP:DEPT_NUM", 3}, {"REP:DATE", 14, ColumnPicture::kDate}, {"REP:SER_NUM", 23},
-    {"REP:INVOICE", 44}, {"REP:SER_BY", 55},                     {"REP:COST", 71, ColumnPicture::kMoney},
+    {REP_DEPT_NUM, 3}, {REP_DATE, 14, ColumnPicture::kDate}, {REP_SER_NUM, 23},
+    {REP_INVOICE, 44}, {REP_SER_BY, 55},                     {REP_COST, 71, ColumnPicture::kMoney},
 };
 constexpr ListLayout kShoDnum{
     .look = &kRepairListLook,
     .file = ListFile::kRepairs,
-    .key = "REP:DEPT_NUM_KEY",
+    .key = REP_DEPT_NUM_KEY,
     .title = {2, 25, "Show Repairs by Department Number"},
     .locate = {4, 32, "LOCATE:"},
     .locator_column = 40,

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,7 @@ class ListProgramTest : public ProgramTest {
     }
     for (const auto& [name, value] : raw) {
       const FileRefs& refs = s.refs(file);
-      qvx::ValueDescriptor to = qvx::describe_variable(s.runtime(), field_of(refs, std::string(refs.layout->prefix) + ":" + name),
-                                                       qvx::Access::kWrite);
+      qvx::ValueDescriptor to = qvx::describe_variable(s.runtime(), field_named(refs, name), qvx::Access::kWrite);
       qvx::ValueDescriptor from = qvx::string_temp(value);
       qvx::convert_value(s.runtime(), from, to);
     }
@@ -109,7 +109,7 @@ class ListProgramTest : public ProgramTest {
   // Inside a procedure: sets fields of the record buffer of `file`.
   static void set_fields(Kit& kit, DataFile file, const Record& values) {
     const FileRefs& refs = file == DataFile::kRadio ? kit.globals.files.radio : kit.globals.files.repairs;
-    for (const auto& [name, value] : values) kit.assign(field_of(refs, std::string(refs.layout->prefix) + ":" + name), value);
+    for (const auto& [name, value] : values) kit.assign(field_named(refs, name), value);
   }
   // Form actions: the record buffer (with `values` set) added, written back or deleted, and the
   // request code 0, as a form reports what it did.
@@ -141,8 +141,10 @@ class ListProgramTest : public ProgramTest {
   std::vector<std::string> faults() {
     session_.reset();
     db::DataSession check(directory.path());
-    std::vector<std::string> found = db::check_file_set(check, DataFile::kRadio);
-    for (const std::string& fault : db::check_file_set(check, DataFile::kRepairs)) found.push_back(fault);
+    std::ostringstream unshown;
+    db::ProgressLine progress(unshown, false);
+    std::vector<std::string> found = db::check_file_set(check, DataFile::kRadio, progress);
+    for (const std::string& fault : db::check_file_set(check, DataFile::kRepairs, progress)) found.push_back(fault);
     return found;
   }
 
@@ -176,6 +178,10 @@ class ListProgramTest : public ProgramTest {
   std::vector<Call> calls;
 
  private:
+  // The field variable of a column name ("MAKE").
+  static VariableRef field_named(const FileRefs& refs, const std::string& name) {
+    return refs.fields[refs.layout->field_number(*refs.layout->find_field(name))];
+  }
   db::DataSession& session() {
     if (!session_) {
       session_ = std::make_unique<db::DataSession>(directory.path());
