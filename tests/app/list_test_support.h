@@ -79,6 +79,10 @@ class ListProgramTest : public ProgramTest {
       kit.set_request(request);
       kit.call(list);
     });
+    return run_program();
+  }
+  // Runs the program (the records written before are on disk then); answers the exit code.
+  int run_program() {
     session_.reset();
     return run();
   }
