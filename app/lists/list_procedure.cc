@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/screens/colours.h"
+#include "app/screens/shaded_frame.h"
 #include "screen/picture_builder.h"
 #include "screen/screen_builder.h"
 #include "screen/table_builder.h"
@@ -18,17 +18,13 @@ constexpr std::int16_t kFieldBefore = static_cast<std::int16_t>(0xBFFF);
 constexpr int kDateWidth = 8;
 constexpr int kFullScreenColumns = 80;
 
-s::ItemSpec item_at(int row, int column, std::uint8_t colour, VariableRef repeat = kNoVariable) {
-  s::ItemSpec item;
-  item.row = static_cast<std::uint8_t>(row);
-  item.column = static_cast<std::uint8_t>(column);
-  item.colour = colour;
-  item.repeat = repeat;
+// An item of the page's rows (the repeat group `rows`).
+s::ItemSpec in_rows(int row, int column, std::uint8_t colour, VariableRef rows) {
+  s::ItemSpec item = at(row, column, colour);
+  item.repeat = rows;
   return item;
 }
 
-// One line of the box: its left end, what lies between, its right end. The inside of a side line
-// is 0x00, which paints nothing: the areas under it show through.
 VariableRef number_picture(qvx::DeclarationBuilder& own, int integer_digits, int places) {
   qvx::NumberPictureOptions options;
   options.integer_digits = integer_digits;
@@ -36,6 +32,8 @@ VariableRef number_picture(qvx::DeclarationBuilder& own, int integer_digits, int
   return own.picture(qvx::number_picture(options));
 }
 
+// One line of the box: its left end, what lies between, its right end. The inside of a side line
+// is 0x00, which paints nothing: the areas under it show through.
 std::string box_line(char left, char between, char right, int width) {
   return left + std::string(static_cast<std::size_t>(width - 2), between) + right;
 }
@@ -52,12 +50,12 @@ void add_box(s::ScreenBuilder& screen, const ListLook& look, int width) {
     } else {
       line = box_line('\xBA', '\0', '\xBA', width);
     }
-    screen.text(item_at(row, 1, look.box_colour), line);
+    screen.text(at(row, 1, look.box_colour), line);
   }
 }
 
 void add_texts(s::ScreenBuilder& screen, std::span<const ListText> texts, std::uint8_t colour) {
-  for (const ListText& text : texts) screen.text(item_at(text.row, text.column, colour), text.text);
+  for (const ListText& text : texts) screen.text(at(text.row, text.column, colour), text.text);
 }
 
 // The table entry's field for a column: its record field's own layout, a date as its 8 characters.
@@ -155,7 +153,7 @@ void ListProcedure::declare_screen(qvx::DeclarationBuilder& own, const Pictures&
   d.screen = screen.begin_screen(spec);
 
   for (const ListArea& area : layout_.areas) {
-    screen.area(item_at(area.row, area.column, area.colour), static_cast<std::uint8_t>(area.height),
+    screen.area(at(area.row, area.column, area.colour), static_cast<std::uint8_t>(area.height),
                 static_cast<std::uint8_t>(area.width));
   }
   const int box_width = window ? layout_.window.frame_width : kFullScreenColumns;
@@ -165,12 +163,12 @@ void ListProcedure::declare_screen(qvx::DeclarationBuilder& own, const Pictures&
   add_texts(screen, layout_.labels, look.screen_colour);
   values_.clear();
   for (const ListValue& value : layout_.values) {
-    values_.push_back(screen.screen_variable(item_at(value.row, value.column, look.screen_colour),
+    values_.push_back(screen.screen_variable(at(value.row, value.column, look.screen_colour),
                                              static_cast<std::uint8_t>(value.width)));
   }
   add_texts(screen, layout_.headings, look.heading_colour);
   add_texts(screen, std::span(&layout_.locate, 1), look.locate_colour);
-  const s::ItemSpec locator = item_at(layout_.locate.row, layout_.locator_column, look.locator_colour);
+  const s::ItemSpec locator = at(layout_.locate.row, layout_.locator_column, look.locator_colour);
   d.locator = d.locator_picture != kNoVariable
                   ? screen.picture_variable(locator, d.locator_picture)
                   : screen.screen_variable(locator, static_cast<std::uint8_t>(d.locator_length));
@@ -178,8 +176,8 @@ void ListProcedure::declare_screen(qvx::DeclarationBuilder& own, const Pictures&
 
   // Fields 1 and 2: control points right after the locator.
   const int after_locator = layout_.locator_column + d.locator_length;
-  screen.entry_field(item_at(layout_.locate.row, after_locator, look.screen_colour), {});
-  screen.entry_field(item_at(layout_.locate.row, after_locator, look.screen_colour), {});
+  screen.entry_field(at(layout_.locate.row, after_locator, look.screen_colour), {});
+  screen.entry_field(at(layout_.locate.row, after_locator, look.screen_colour), {});
 
   s::RepeatSpec group;
   group.rows = static_cast<std::uint8_t>(look.page_rows);
@@ -187,8 +185,8 @@ void ListProcedure::declare_screen(qvx::DeclarationBuilder& own, const Pictures&
   group.first_field = s::kListPointField;
   group.last_field = s::kListPointField;
   group.item_count = static_cast<std::uint16_t>(1 + layout_.columns.size());
-  const VariableRef rows = screen.repeat(item_at(layout_.bar_row, layout_.bar_column, look.row_colour), group);
-  s::ItemSpec bar = item_at(layout_.bar_row, layout_.bar_column, look.row_colour, rows);
+  const VariableRef rows = screen.repeat(at(layout_.bar_row, layout_.bar_column, look.row_colour), group);
+  s::ItemSpec bar = in_rows(layout_.bar_row, layout_.bar_column, look.row_colour, rows);
   bar.flags = s::kItemColourUnder | s::kItemSelectReverse;
   s::FieldSpec bar_field;
   bar_field.back_variable = back;
@@ -196,7 +194,7 @@ void ListProcedure::declare_screen(qvx::DeclarationBuilder& own, const Pictures&
   screen.point_field(bar, bar_field, 1, static_cast<std::uint8_t>(layout_.bar_width));
   for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
     const ListColumn& column = layout_.columns[i];
-    const s::ItemSpec cell = item_at(layout_.bar_row, column.column, look.row_colour, rows);
+    const s::ItemSpec cell = in_rows(layout_.bar_row, column.column, look.row_colour, rows);
     const VariableRef picture = pictures.of(column.picture);
     d.columns[i].screen_column =
         picture != kNoVariable
