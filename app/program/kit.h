@@ -12,6 +12,7 @@
 // keys::kEnter, keys::kCtrlEsc, keys::kCtrlEnter ... (screen/key_codes.h).
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,8 +35,9 @@ using qvx::screen::REQ_DELETE;
 using qvx::screen::REQ_DONE;
 using qvx::screen::REQ_LOOKUP;
 
-// The relative field number `offset` fields from the current one (0: the current field).
-constexpr int relative_field(int offset) { return 0xC000 + offset; }
+// The relative field number `offset` fields from the current one (0: the current field): 0xC000 + n
+// as the signed 16-bit number the field statements take it as (-16384 + n).
+constexpr int relative_field(int offset) { return static_cast<std::int16_t>(0xC000 + offset); }
 
 class Kit {
  public:
