@@ -173,7 +173,7 @@ bool entries_agree_with_records(const FileControlBlock& file, const KeyControlBl
 
 }  // namespace
 
-bool open_returns_errors(int mode) { return mode == OPEN_STATEMENT || mode == OPEN_SHARED; }
+bool open_returns_errors(int mode) { return mode == OPEN_STATEMENT || mode == OPEN_SHARED || mode == OPEN_FOR_READING; }
 
 int open_file(Runtime& runtime, DeclaredFile& declared, int mode) {
   runtime.error_code = 0;
@@ -195,7 +195,7 @@ int open_file(Runtime& runtime, DeclaredFile& declared, int mode) {
   bool shared = is_opened_shared(mode);
   platform::DosFile dos_file;
   bool read_only = false;
-  platform::DosStatus status = open_data_file(declared.path, shared, dos_file, read_only);
+  platform::DosStatus status = open_data_file(declared.path, shared, mode == OPEN_FOR_READING, dos_file, read_only);
   if (!status) {
     runtime.dos_error_code = status.error;
     runtime.dos_extended_error = status.extended;

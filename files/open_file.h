@@ -20,6 +20,10 @@ enum OpenMode : std::uint8_t {
   OPEN_SHARED_OTHER = 21,
   OPEN_FOR_BUILD = 22,  // key files are not opened
   OPEN_FOR_BUILD_OTHER = 23,
+  // A program that only reads (the data tool's check, dump and export): the files open read-only,
+  // denying writers, so that readers share the files with each other and nothing changes under
+  // them; a program that has them open for writing refuses the open. Errors are returned.
+  OPEN_FOR_READING = 30,
 };
 
 inline constexpr int kFileAlreadyOpen = 51;
@@ -27,7 +31,8 @@ inline constexpr int kFileOpenedReadOnly = 67;
 inline constexpr int kInvalidKeyDeclaration = 42;
 inline constexpr int kInsufficientMemory = 8;
 
-// True for the modes in which failures come back as the error code (the OPEN statement, shared use).
+// True for the modes in which failures come back as the error code (the OPEN statement, shared use,
+// reading).
 bool open_returns_errors(int mode);
 
 // Opens the declared file in `mode` and returns 0 or the error code of a failure that is returned

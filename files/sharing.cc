@@ -20,9 +20,11 @@ platform::ShareMode share_of(const FileControlBlock& file) {
   return (file.open_state & 0x7F) == 4 ? platform::ShareMode::kDenyNone : platform::ShareMode::kDenyWrite;
 }
 
-platform::DosStatus open_data_file(const std::string& path, bool shared, platform::DosFile& file, bool& read_only) {
+platform::DosStatus open_data_file(const std::string& path, bool shared, bool for_reading, platform::DosFile& file,
+                                   bool& read_only) {
   platform::ShareMode share = shared ? platform::ShareMode::kDenyNone : platform::ShareMode::kDenyWrite;
-  read_only = false;
+  read_only = for_reading;
+  if (for_reading) return platform::DosFile::open(path, platform::AccessMode::kRead, share, file);
   platform::DosStatus status = platform::DosFile::open(path, platform::AccessMode::kReadWrite, share, file);
   if (status) return status;
   if (platform::DosFile::open(path, platform::AccessMode::kRead, share, file)) {

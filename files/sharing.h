@@ -18,8 +18,9 @@ platform::ShareMode share_of(const FileControlBlock& file);
 
 // Opens a data file for reading and writing with deny-write sharing (deny-none when `shared`), and
 // failing that read-only with the same sharing (`read_only` then true). The status of the
-// read-write attempt is answered when both fail.
-platform::DosStatus open_data_file(const std::string& path, bool shared, platform::DosFile& file, bool& read_only);
+// read-write attempt is answered when both fail. `for_reading` opens it read-only at once.
+platform::DosStatus open_data_file(const std::string& path, bool shared, bool for_reading, platform::DosFile& file,
+                                   bool& read_only);
 
 // Opens a file of a transaction being undone: read and write denying writes, failing that denying
 // nothing.

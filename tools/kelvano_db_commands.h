@@ -45,7 +45,11 @@ int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err);
 
 // Opens both files for a command that writes (creating missing ones); reports a failure on `err`.
 bool open_for_writing(DataSession& session, std::ostream& err);
-// Opens one file for a command that only reads; reports a failure on `err`.
+// Opens one file for a command that only reads, sharing it with other readers; reports a failure
+// on `err`.
 bool open_for_reading(DataSession& session, DataFile file, std::ostream& err);
+// Holds both data files for a command that reads them directly (check, dump), so that no program
+// writes them meanwhile; reports a refusal on `err`.
+bool claim_for_reading(DataSession& session, std::ostream& err);
 
 }  // namespace kelvano::db

@@ -59,7 +59,21 @@ bool open_for_writing(DataSession& session, std::ostream& err) {
 }
 
 bool open_for_reading(DataSession& session, DataFile file, std::ostream& err) {
-  return open_one(session, file, false, err);
+  std::string message;
+  int code = session.open_to_read(file, message);
+  if (!message.empty()) err << "kelvano-db: " << message << "\n";
+  return code == 0;
+}
+
+bool claim_for_reading(DataSession& session, std::ostream& err) {
+  for (DataFile file : kBothFiles) {
+    std::string message;
+    if (session.claim_for_reading(file, message) != 0) {
+      err << "kelvano-db: " << message << "\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 int command_create(DataSession& session, std::ostream& out, std::ostream& err) {
@@ -72,6 +86,7 @@ int command_create(DataSession& session, std::ostream& out, std::ostream& err) {
 }
 
 int command_check(DataSession& session, std::ostream& out, std::ostream& err) {
+  if (!claim_for_reading(session, err)) return kExitFailure;
   ProgressLine progress(err, session.shows_progress());
   std::vector<std::string> faults = remaining_faults(session, progress);
   for (const std::string& fault : faults) out << fault << "\n";
@@ -95,8 +110,8 @@ int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err) 
       }
       std::string message;
       try {
-        session.open_to_rebuild(file);
-        int code = session.rebuild(file, message);
+        int code = session.open_to_rebuild(file);
+        if (code == 0) code = session.rebuild(file, message);
         progress.clear();
         if (code != 0) {
           err << "kelvano-db: " << session.open_failure(file, code) << "\n";

@@ -48,6 +48,7 @@ void dump_header(const RawDataFile& raw, std::ostream& out) {
 }  // namespace
 
 int command_dump(DataSession& session, DataFile file, std::ostream& out, std::ostream& err) {
+  if (!claim_for_reading(session, err)) return kExitFailure;
   const FileLayout& layout = layout_of(file);
   std::string name(layout.file_name);
   RawDataFile raw = read_raw_data_file(session.path_of(name));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "core/error_table.h"
@@ -15,6 +17,7 @@
 #include "files/file_engine.h"
 #include "files/key_build.h"
 #include "files/key_file.h"
+#include "files/logged_write.h"
 #include "files/open_file.h"
 
 namespace kelvano::db {
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int kFileNotFound = 2;
 constexpr int kCreatesDuplicateKey = 40;
+constexpr int kAccessDenied = 5;
 
 std::string current_directory() {
   char* here = getcwd(nullptr, 0);
@@ -73,6 +77,33 @@ std::string recount_words(std::string_view file_name, const qvx::files::SlotReco
     words += std::to_string(recount.relinked) + " links of the free-record chain rewritten";
   }
   return words;
+}
+
+std::string programs_holding(const std::string& path) {
+  std::error_code failed;
+  std::filesystem::path wanted = std::filesystem::weakly_canonical(path, failed);
+  std::string names;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", failed)) {
+    std::string pid = process.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid())) continue;
+    bool holds = false;
+    std::error_code unreadable;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", unreadable)) {
+      std::error_code gone;
+      holds = holds || std::filesystem::read_symlink(fd.path(), gone) == wanted;
+    }
+    if (!holds) continue;
+    std::string program;
+    std::getline(std::ifstream(process.path() / "comm"), program);
+    names += (names.empty() ? "" : ", ") + program + " (process " + pid + ")";
+  }
+  return names;
+}
+
+std::string in_use_words(const std::string& path) {
+  std::string holders = programs_holding(path);
+  return "another program has the file open" + (holders.empty() ? std::string() : ": " + holders) +
+         "; try again when it has closed it";
 }
 
 std::string fatal_text(int code) {
@@ -142,22 +173,57 @@ int DataSession::open(DataFile file, bool create_missing, std::string& message) 
   return code;
 }
 
+int DataSession::open_to_read(DataFile file, std::string& message) {
+  qvx::files::DeclaredFile& declared_file = declared(file);
+  if (declared_file.file.open_state != 0) return 0;
+  int code = qvx::files::open_file(runtime_, declared_file, qvx::files::OPEN_FOR_READING);
+  qvx::files::flush_touched_files(runtime_);
+  if (code == qvx::files::kFileOpenedReadOnly) return 0;
+  if (code != 0) message = open_failure(file, code);
+  return code;
+}
+
+int DataSession::claim_for_reading(DataFile file, std::string& message) {
+  std::string path = path_of(layout_of(file).file_name);
+  if (!qvx::platform::file_exists(path)) return 0;
+  qvx::platform::DosFile claim;
+  qvx::platform::DosStatus status =
+      qvx::platform::DosFile::open(path, qvx::platform::AccessMode::kRead, qvx::platform::ShareMode::kDenyWrite, claim);
+  if (status) {
+    claims_.push_back(std::move(claim));
+    return 0;
+  }
+  message = std::string(layout_of(file).file_name) + ": " +
+            (status.extended == qvx::platform::kDosSharingViolation ? in_use_words(path)
+                                                                     : error_text(status.error));
+  return status.error;
+}
+
 std::string DataSession::open_failure(DataFile file, int code) {
   const qvx::files::FileEngine& engine = qvx::files::file_engine(runtime_);
-  std::string name = engine.open_fault_path.empty() ? std::string(layout_of(file).file_name)
-                                                    : base_name(engine.open_fault_path);
+  std::string path = engine.open_fault_path.empty() ? path_of(layout_of(file).file_name) : engine.open_fault_path;
+  std::string name = base_name(path);
+  bool refused_by_sharing = code == kAccessDenied && runtime_.dos_extended_error == qvx::platform::kDosSharingViolation;
+  // The engine opens a file read-only when it cannot have it for writing: on a writable file that
+  // is another program holding it.
+  bool held_for_reading = code == qvx::files::kFileOpenedReadOnly && access(path.c_str(), W_OK) == 0;
+  if (refused_by_sharing || held_for_reading) return name + ": " + in_use_words(path);
   if (code != qvx::files::kKeyFileMustBeRebuilt) return name + ": " + error_text(code);
   std::string why = engine.rebuild_reason.empty() ? error_text(code) : engine.rebuild_reason;
   return name + ": " + why + "; the keys must be rebuilt (run: kelvano-db rebuild)";
 }
 
-void DataSession::open_to_rebuild(DataFile file) {
+int DataSession::open_to_rebuild(DataFile file) {
   try {
     qvx::files::op_open(runtime_, refs(file).file);
   } catch (const qvx::FatalError&) {
     // A key file too damaged to be opened at all (its root unreadable, its flags not the key's).
     qvx::files::close_all_files(runtime_);
+    return 0;
   }
+  int code = runtime_.error_code;
+  bool refused = code == kAccessDenied || code == qvx::files::kFileOpenedReadOnly;
+  return refused ? code : 0;
 }
 
 int DataSession::rebuild(DataFile file, std::string& message) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/kelvano_files.h"
 #include "core/declaration_block.h"
@@ -48,10 +49,19 @@ class DataSession {
   // rebuilt first, as the application does at start. Returns 0 or the error code of the failure
   // (its text in `message`; a note such as a duplicate report may come with 0).
   int open(DataFile file, bool create_missing, std::string& message);
+  // Opens the file for a command that only reads: read-only, sharing it with other readers and
+  // refused while a program has it open for writing. Returns 0 or the error code (its text, naming
+  // the file at fault, in `message`).
+  int open_to_read(DataFile file, std::string& message);
+  // Holds the data file open for reading, denying writers, until the session ends, so that a
+  // command reading the files directly sees them as one state; 0 or the error code (text in
+  // `message`). Nothing is held for a missing file.
+  int claim_for_reading(DataFile file, std::string& message);
   // OPENs the file as the program's start-up does, so that another program's unfinished
   // transaction is rolled back, and leaves it closed when its key files cannot be opened (BUILD
   // then opens it without them: it needs nothing from the old key files, whatever their state).
-  void open_to_rebuild(DataFile file);
+  // Returns the code of a refusal that stops the rebuild (the file denied or only readable), else 0.
+  int open_to_rebuild(DataFile file);
   // BUILD of every key of the file (opened for it); 0 or the error code. What the slot recount
   // mended, and the duplicate report when a unique key has duplicates (which still give 0), are
   // told in `message`.
@@ -80,6 +90,7 @@ class DataSession {
   qvx::DataBlock data_;
   KelvanoFiles files_;
   qvx::VariableRef record_number_ = qvx::kNoVariable;
+  std::vector<qvx::platform::DosFile> claims_;
 };
 
 // The name of an engine file in a path or an error's message line ("RADIO.K02").
@@ -87,6 +98,14 @@ std::string base_name(const std::string& path);
 
 // What BUILD's slot recount mended in `file_name`, in words; empty when nothing.
 std::string recount_words(std::string_view file_name, const qvx::files::SlotRecount& recount);
+
+// The programs that have the file at `path` open, "kelvano (process 1234)", as far as the system
+// shows them; empty when none is seen.
+std::string programs_holding(const std::string& path);
+
+// Why a file is refused to this program in words: another program has it open (naming the
+// programs seen), try again.
+std::string in_use_words(const std::string& path);
 
 // Text of the code of a fatal error, as the stop report gives it.
 std::string fatal_text(int code);
