@@ -1,7 +1,11 @@
-// The time one key takes in a scrolling list over RADIO in the order of its make, on a file of many
-// radios: PgDn, Down, and a locator search (a typed letter, then a key that is not typed, so that
-// the search is not held back for more typing). Each run starts the list afresh, feeds it keys and
-// leaves with Esc; a run with no keys gives the cost of entering and leaving, which is taken off.
+// The time the program takes to answer one key in a scrolling list: the whole program started on a
+// directory of many radios, its list SHO_MAKE (RADIO in the order of its make) called in the
+// title's place, and a keyboard that hands out PgDn, Down or a locator search key by key. Each key
+// is timed from the moment the keyboard hands it out to the moment the program asks for the next
+// one, so a figure is everything the key costs: the statements, the page built, the screen painted.
+// The keyboard never reports a key as waiting, as for a user who types one key at a time: every
+// letter typed into the locator searches. Both the time that passed (what the user waits) and the
+// processor time of the thread (what the key costs, whatever else the machine runs) are noted.
 //
 // Usage: list_bench [directory [records [keys]]]
 //   defaults: a new directory under /dev/shm, removed afterwards, 100000 records, 2000 keys of each
@@ -9,75 +13,64 @@
 //   large file: a directory named on the command line keeps the file for the next run, which only
 //   adds what is missing.
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
-#include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/declaration_builder.h"
+#include "app/program/kelvano_program.h"
+#include "core/environment.h"
 #include "files/record_statements.h"
 #include "platform/headless.h"
 #include "platform/key_bindings.h"
-#include "screen/keyboard_wait.h"
-#include "screen/screen_builder.h"
-#include "screen/screen_engine.h"
-#include "screen/screen_open.h"
-#include "screen/scrolling_list.h"
-#include "screen/table_builder.h"
 #include "tools/kelvano_db_session.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using qvx::VariableRef;
 using qvx::platform::PcKey;
 
-constexpr int kPageRows = 15;
+// Hands out its keys one by one and notes when each was handed out and when the program asked for
+// the next one.
+class TimingKeyboard : public qvx::platform::Keyboard {
+ public:
+  void press(PcKey key, char32_t ch = 0) { keys_.push_back(*qvx::platform::bios_stroke({key, ch, 0})); }
 
-// The list procedure's blocks: its variables, table and screen (make and model columns).
-struct ListProcedure {
-  qvx::DeclarationBlock declarations;
-  qvx::DataBlock data;
-  qvx::DeclarationBuilder build{declarations, data, false};
-  qvx::screen::ListDescription list;
-
-  explicit ListProcedure(const kelvano::FileRefs& radio) {
-    declarations.bytes.reserve(1 << 16);
-    data.bytes.reserve(1 << 16);
-    namespace s = qvx::screen;
-    list.variables = s::declare_list_variables(build);
-    const s::TableField fields[] = {s::table_string(10), s::table_string(10), s::table_long()};
-    const s::DeclaredTable table = s::declare_table(build, fields);
-    list.update_request = build.short_variable();
-    s::ScreenBuilder screen(build);
-    list.screen = screen.begin_screen(s::ScreenSpec{});
-    screen.text({4, 33}, "LOCATE:");
-    list.locator = screen.screen_variable({4, 40}, 10);
-    screen.entry_field({4, 50}, {});
-    screen.entry_field({4, 51}, {});
-    s::RepeatSpec group;
-    group.rows = kPageRows;
-    group.index_variable = list.variables.bar_index;
-    group.first_field = 3;
-    group.last_field = 3;
-    group.item_count = 3;
-    const VariableRef repeat = screen.repeat({7, 4}, group);
-    screen.point_field({7, 4, 0x07, s::kItemColourUnder | s::kItemSelectReverse, 0, repeat}, {}, 1, 74);
-    const VariableRef make = screen.screen_variable({7, 5, 0x07, 0, 0, repeat}, 10);
-    const VariableRef model = screen.screen_variable({7, 16, 0x07, 0, 0, repeat}, 10);
-    list.file = radio.file;
-    list.key = radio.keys[0];
-    list.key_field = radio.fields[0];
-    list.key_column = table.fields[0];
-    list.table = table.table;
-    list.entry_pointer = table.fields[2];
-    list.page_rows = kPageRows;
-    list.columns = {{radio.fields[0], table.fields[0], make}, {radio.fields[1], table.fields[1], model}};
+  std::optional<qvx::platform::KeyStroke> read_key(int) override {
+    asked.push_back(now());
+    if (keys_.empty()) return std::nullopt;
+    const qvx::platform::KeyStroke stroke = keys_.front();
+    keys_.pop_front();
+    handed.push_back(now());
+    return stroke;
   }
+  bool key_waiting() override { return false; }
+  std::uint8_t shift_state() override { return 0; }
+
+  // The wall clock and the thread's processor time, in microseconds.
+  struct Moment {
+    double wall;
+    double processor;
+  };
+  std::vector<Moment> asked;
+  std::vector<Moment> handed;
+
+ private:
+  static Moment now() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {std::chrono::duration<double, std::micro>(Clock::now().time_since_epoch()).count(),
+            static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) / 1e3};
+  }
+
+  std::deque<qvx::platform::KeyStroke> keys_;
 };
 
 std::string random_text(std::mt19937& random, int length) {
@@ -110,6 +103,8 @@ void load(kelvano::db::DataSession& session, int count) {
     std::copy(department.begin(), department.end(), buffer.begin() + 48);
     std::copy(assigned.begin(), assigned.end(), buffer.begin() + 64);
     std::copy(shop.begin(), shop.end(), buffer.begin() + 78);
+    // The two amounts as packed decimals of zero.
+    std::fill(buffer.begin() + 58, buffer.begin() + 64, 0);
     qvx::files::op_add(runtime, radio.file);
     if (runtime.error_code != 0) {
       std::fprintf(stderr, "ADD failed with error %d\n", runtime.error_code);
@@ -118,21 +113,46 @@ void load(kelvano::db::DataSession& session, int count) {
   }
 }
 
-// Seconds one run of the list takes with `feed` putting its keys in the keyboard (then Esc).
-double run_list(qvx::Runtime& runtime, ListProcedure& procedure, qvx::platform::ScriptedKeyboard& keyboard,
-                const std::function<void()>& feed) {
-  runtime.contexts.current = {&procedure.declarations, &procedure.data};
-  feed();
-  keyboard.push(qvx::platform::bios_stroke({PcKey::kEsc, 0, 0})->key_word);
-  const Clock::time_point start = Clock::now();
-  qvx::screen::run_list(runtime, procedure.list);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  qvx::screen::screen_close(runtime);
-  return seconds;
+// One run of the program in `directory` with `keyboard`'s keys, SHO_MAKE in the title's place.
+// Answers the exit code.
+int run_program(kelvano::KelvanoProgram& program, TimingKeyboard& keyboard) {
+  qvx::platform::ScreenBuffer screen;
+  qvx::platform::HeadlessDisplay display;
+  qvx::platform::FixedClock clock;
+  qvx::platform::Requests requests;
+  qvx::platform::MemoryPrinter printer;
+  qvx::platform::Platform platform{screen, display, keyboard, clock, printer, requests};
+  qvx::MapEnvironment environment;
+  std::ostringstream console;
+  qvx::StartupSettings settings;
+  settings.environment = &environment;
+  settings.console = &console;
+  return kelvano::run_kelvano(platform, program, settings);
 }
 
-void press(qvx::platform::ScriptedKeyboard& keyboard, PcKey key, char32_t ch = 0) {
-  keyboard.push(qvx::platform::bios_stroke({key, ch, 0})->key_word);
+struct Figures {
+  double mean = 0;
+  double median = 0;
+  double p99 = 0;
+  double max = 0;
+};
+
+// Microseconds from handing out key i to the next request for a key, for the keys `counted` picks,
+// by the wall clock or in processor time.
+Figures figures(const TimingKeyboard& keyboard, bool (*counted)(std::size_t), double TimingKeyboard::Moment::*clock) {
+  std::vector<double> us;
+  for (std::size_t i = 0; i + 1 < keyboard.asked.size() && i < keyboard.handed.size(); ++i) {
+    if (counted(i)) us.push_back(keyboard.asked[i + 1].*clock - keyboard.handed[i].*clock);
+  }
+  Figures f;
+  if (us.empty()) return f;
+  std::sort(us.begin(), us.end());
+  for (double x : us) f.mean += x;
+  f.mean /= static_cast<double>(us.size());
+  f.median = us[us.size() / 2];
+  f.p99 = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  f.max = us.back();
+  return f;
 }
 
 }  // namespace
@@ -157,45 +177,64 @@ int main(int argc, char** argv) {
   {
     kelvano::db::DataSession session(directory);
     std::string message;
-    if (session.open(kelvano::db::DataFile::kRadio, true, message) != 0) {
-      std::fprintf(stderr, "cannot open RADIO: %s\n", message.c_str());
+    if (session.open(kelvano::db::DataFile::kRadio, true, message) != 0 ||
+        session.open(kelvano::db::DataFile::kRepairs, true, message) != 0) {
+      std::fprintf(stderr, "cannot open the files: %s\n", message.c_str());
       return 1;
     }
-    qvx::Runtime& runtime = session.runtime();
     const Clock::time_point loading = Clock::now();
     load(session, records);
     std::printf("%d records loaded in %.1f s\n", records,
                 std::chrono::duration<double>(Clock::now() - loading).count());
-    qvx::screen::install_screen_engine(runtime);
-    qvx::screen::install_keyboard_wait(runtime);
-    auto& keyboard = dynamic_cast<qvx::platform::ScriptedKeyboard&>(runtime.platform.keyboard);
-    ListProcedure procedure(session.refs(kelvano::db::DataFile::kRadio));
-
-    const double base = run_list(runtime, procedure, keyboard, [] {});
-    std::mt19937 random(11);
-    struct Kind {
-      const char* name;
-      std::function<void()> feed;
-    };
-    const std::vector<Kind> kinds = {
-        {"PgDn", [&] { for (int i = 0; i < keys; ++i) press(keyboard, PcKey::kPageDown); }},
-        {"Down", [&] { for (int i = 0; i < keys; ++i) press(keyboard, PcKey::kDown); }},
-        {"locator", [&] {
-           // A letter searches when F5 (a key the bar only beeps at) is what waits behind it;
-           // Backspace then empties the locator without a search.
-           for (int i = 0; i < keys; ++i) {
-             press(keyboard, PcKey::kChar, static_cast<char32_t>(random_text(random, 1)[0]));
-             press(keyboard, PcKey::kFunction, 5);
-             press(keyboard, PcKey::kBackspace);
-           }
-         }},
-    };
-    std::printf("entering and leaving the list: %.3f ms\n", base * 1000);
-    for (const Kind& kind : kinds) {
-      const double seconds = run_list(runtime, procedure, keyboard, kind.feed) - base;
-      std::printf("%-8s %8.1f us per key (%d keys)\n", kind.name, seconds * 1e6 / keys, keys);
+  }
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  kelvano::KelvanoProgram program;
+  program.stand_in(kelvano::Proc::TITLE, [](kelvano::Kit& kit) {
+    kit.set_request(kelvano::REQ_CHANGE);
+    kit.call(kelvano::Proc::SHO_MAKE);
+  });
+  std::mt19937 random(11);
+  struct Kind {
+    const char* name;
+    void (*feed)(TimingKeyboard&, int, std::mt19937&);
+    bool (*counted)(std::size_t);
+  };
+  const Kind kinds[] = {
+      {"PgDn", [](TimingKeyboard& k, int n, std::mt19937&) { for (int i = 0; i < n; ++i) k.press(PcKey::kPageDown); },
+       [](std::size_t) { return true; }},
+      {"Down", [](TimingKeyboard& k, int n, std::mt19937&) { for (int i = 0; i < n; ++i) k.press(PcKey::kDown); },
+       [](std::size_t) { return true; }},
+      // A letter searches; Backspace then empties the locator without a search. The letters count.
+      {"locator",
+       [](TimingKeyboard& k, int n, std::mt19937& r) {
+         for (int i = 0; i < n; ++i) {
+           k.press(PcKey::kChar, static_cast<char32_t>(random_text(r, 1)[0]));
+           k.press(PcKey::kBackspace);
+         }
+       },
+       [](std::size_t i) { return i % 2 == 0; }},
+  };
+  std::printf("SHO_MAKE over %d radios, microseconds per key\n", records);
+  std::printf("%-8s %-10s %8s %10s %10s %10s %10s\n", "key", "time", "keys", "mean", "median", "99%", "max");
+  int status = 0;
+  for (const Kind& kind : kinds) {
+    TimingKeyboard keyboard;
+    kind.feed(keyboard, keys, random);
+    keyboard.press(PcKey::kEsc);
+    const int exit_code = run_program(program, keyboard);
+    if (exit_code != 0) {
+      std::fprintf(stderr, "the program ended with %d\n", exit_code);
+      status = 1;
+    }
+    for (auto [clock, name] : {std::pair{&TimingKeyboard::Moment::wall, "wall"},
+                               std::pair{&TimingKeyboard::Moment::processor, "processor"}}) {
+      const Figures f = figures(keyboard, kind.counted, clock);
+      std::printf("%-8s %-10s %8d %10.1f %10.1f %10.1f %10.1f\n", kind.name, name, keys, f.mean, f.median, f.p99,
+                  f.max);
     }
   }
+  std::filesystem::current_path(previous);
   if (own_directory) std::filesystem::remove_all(directory);
-  return 0;
+  return status;
 }
