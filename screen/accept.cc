@@ -6,12 +6,11 @@
 #include "core/fatal_error.h"
 #include "core/runtime.h"
 #include "screen/edit_field.h"
-#include "screen/help_file.h"
+#include "screen/screen_structure.h"
 #include "screen/key_statements.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_open.h"
-#include "screen/screen_structure.h"
 
 namespace qvx::screen {
 namespace {
@@ -57,7 +56,7 @@ void enter_field(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int
 
 // Runs the field's editor; returns the field to go to.
 int run_editor(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int number) {
-  EntryState& entry = screen_engine(runtime).entry;
+  EntryState& entry = entry_state(runtime);
   const int index = repeat_index(runtime, screen, field.item);
   FieldEdit edit{runtime, screen, field, number, index, item_area(runtime, screen, field.item, index)};
   switch (field.kind()) {
@@ -134,7 +133,7 @@ void op_accept(Runtime& runtime) {
   ScreenContext* screen = screen_engine(runtime).current();
   if (screen == nullptr) raise_fatal_error(runtime, "", kNoOpenScreen);
   refuse_in_idle_procedure(runtime);
-  screen_engine(runtime).entry.changed = false;
+  entry_state(runtime).changed = false;
   if (screen->field_count() == 0) return;
   int number = screen->next_field;
   for (;;) {
@@ -166,7 +165,7 @@ namespace {
 void select_complete(Runtime& runtime) {
   ScreenEngine& engine = screen_engine(runtime);
   engine.keycode = 0;
-  engine.entry.exit_flag = false;
+  entry_state(runtime).exit_flag = false;
   if (ScreenContext* screen = engine.current()) screen->complete = true;
 }
 

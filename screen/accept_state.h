@@ -1,7 +1,7 @@
 // The global state of the keyboard and field entry: what lasts for the whole run (the exit-key set,
 // the insert mode, the beep switch, CHOICE()) and what the last key and field left (the exit flag,
-// the changed flag). It lives in the screen engine (ScreenEngine::entry); KEYCODE() is the engine's
-// own `keycode`.
+// the changed flag). It lives in the screen engine's slot for it (ScreenEngine::entry); KEYCODE() is
+// the screen engine's own `keycode`.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/runtime.h"
 #include "platform/keyboard.h"
 #include "platform/screen_buffer.h"
 #include "screen/exit_keys.h"
-
-namespace qvx {
-class Runtime;
-}
 
 namespace qvx::screen {
 
@@ -35,7 +32,7 @@ struct Blanker {
   platform::ScreenBuffer saved;
 };
 
-struct EntryState {
+struct EntryState : RuntimeExtension {
   ExitKeySet exit_keys;
   // Exit keys are looked for in every key read for ACCEPT, ASK and the editors (on from the start).
   bool exit_checking = true;
@@ -60,5 +57,8 @@ struct EntryState {
   FieldEditorHook menu_editor;
   FieldEditorHook point_editor;
 };
+
+// The runtime's keyboard and field entry state, created on first use.
+EntryState& entry_state(Runtime& runtime);
 
 }  // namespace qvx::screen

@@ -11,6 +11,7 @@
 #include "screen/field_entry.h"
 #include "screen/screen_context.h"
 #include "screen/screen_engine.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 
@@ -38,7 +39,7 @@ struct FieldEdit {
   std::uint8_t flags() const;
   bool has(std::uint8_t flag) const { return (flags() & flag) != 0; }
   bool has_variable() const;
-  EntryState& entry() const { return screen_engine(runtime).entry; }
+  EntryState& entry() const { return entry_state(runtime); }
   // The field's screen value at its index.
   std::string_view shown() const { return field.value(index); }
 };

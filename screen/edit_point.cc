@@ -12,6 +12,7 @@
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_structure.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 
@@ -224,7 +225,7 @@ int PointBar::run() {
 int edit_point(FieldEdit& edit, const PaintedRows* painted) { return PointBar(edit, painted).run(); }
 
 void install_point_field(Runtime& runtime) {
-  screen_engine(runtime).entry.point_editor = [](Runtime& rt, ScreenContext& screen, FieldEntry& field, int number) {
+  entry_state(runtime).point_editor = [](Runtime& rt, ScreenContext& screen, FieldEntry& field, int number) {
     const int index = repeat_index(rt, screen, field.item);
     FieldEdit edit{rt, screen, field, number, index, item_area(rt, screen, field.item, index)};
     return edit_point(edit);

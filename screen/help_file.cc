@@ -4,7 +4,6 @@
 #include "core/conversion.h"
 #include "core/little_endian.h"
 #include "screen/screen_engine.h"
-#include "screen/screen_structure.h"
 
 namespace qvx::screen {
 
@@ -65,14 +64,10 @@ void help_name(Runtime& runtime, std::string_view file, std::optional<std::strin
     state.last_link.clear();
   }
   if (topic) {
-    state.default_topic = help_topic_name(*topic);
-    std::string& current = screen_engine(runtime).help_topic;
-    if (current.find_first_not_of(' ') == std::string::npos) current = state.default_topic;
+    ScreenEngine& engine = screen_engine(runtime);
+    engine.default_help_topic = help_topic_name(*topic);
+    if (engine.help_topic.find_first_not_of(' ') == std::string::npos) engine.help_topic = engine.default_help_topic;
   }
-}
-
-std::string help_topic_or_default(Runtime& runtime, const ScreenContext& screen, VariableRef topic) {
-  return topic != kNoVariable ? structure_text(runtime, screen, topic) : help_state(runtime).default_topic;
 }
 
 void help_statement(Runtime& runtime, VariableRef file, VariableRef topic) {

@@ -19,9 +19,9 @@ namespace qvx::screen {
 
 // The help engine's state in a runtime.
 struct HelpState : RuntimeExtension {
-  // The name HELP set ("" until then), and the default topic (eight characters).
+  // The name HELP set ("" until then). The default topic it set is the screen engine's
+  // default_help_topic, since opening a screen makes it current.
   std::string file_name;
-  std::string default_topic = std::string(kHelpTopicNameSize, ' ');
   // The directory of the installed program ("" none): an installed program finds its help file
   // there from any data directory.
   std::string program_directory;
@@ -34,13 +34,6 @@ struct HelpState : RuntimeExtension {
 
 // The runtime's help state, created on first use.
 HelpState& help_state(Runtime& runtime);
-
-struct ScreenContext;
-
-// The help topic that a screen, field or choice makes current: the text of `topic` in the screen's
-// blocks, or, when it has none (kNoVariable), the default topic HELP set; never the topic of what
-// was current before.
-std::string help_topic_or_default(Runtime& runtime, const ScreenContext& screen, VariableRef topic);
 
 // HELP(file [, topic]) with plain texts: the file name with trailing blanks removed, cut to 78
 // characters, its extension replaced by "HLP"; the topic upper case and blank-padded to eight. The

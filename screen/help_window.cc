@@ -15,6 +15,7 @@
 #include "screen/key_statements.h"
 #include "screen/keyboard_wait.h"
 #include "screen/screen_engine.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 
@@ -268,7 +269,7 @@ void install_help(Runtime& runtime) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) help_state(runtime).program_directory = program.parent_path().string();
-  screen_engine(runtime).entry.show_help = [](Runtime& rt, std::string_view topic) {
+  entry_state(runtime).show_help = [](Runtime& rt, std::string_view topic) {
     const Area at = screen_engine(rt).last_area;
     help_show(rt, at.row, at.column, at.width, topic);
   };

@@ -10,6 +10,7 @@
 #include "core/runtime.h"
 #include "screen/keyboard_wait.h"
 #include "screen/screen_engine.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 namespace {
@@ -27,7 +28,7 @@ std::uint16_t key_code_argument(Runtime& runtime, VariableRef ref) {
 }
 
 void sound(Runtime& runtime, int frequency, int duration) {
-  if (!screen_engine(runtime).entry.beeps_on) return;
+  if (!entry_state(runtime).beeps_on) return;
   if (frequency >= kLowestTone) {
     runtime.platform.display.beep();
   } else if (duration > 0) {
@@ -46,7 +47,7 @@ int fn_keycode(Runtime& runtime) { return push_result(runtime, screen_engine(run
 
 int fn_keyboard(Runtime& runtime) { return push_result(runtime, key_peek(runtime)); }
 
-int fn_choice(Runtime& runtime) { return push_result(runtime, screen_engine(runtime).entry.choice); }
+int fn_choice(Runtime& runtime) { return push_result(runtime, entry_state(runtime).choice); }
 
 void refuse_in_idle_procedure(Runtime& runtime) {
   const std::vector<CallFrame>& frames = runtime.calls.frames;
@@ -62,7 +63,7 @@ void op_ask(Runtime& runtime) {
 }
 
 void op_exitkey(Runtime& runtime, VariableRef first, VariableRef last) {
-  ExitKeySet& set = screen_engine(runtime).entry.exit_keys;
+  ExitKeySet& set = entry_state(runtime).exit_keys;
   if (first == kNoVariable && last == kNoVariable) {
     set.clear();
     return;
@@ -76,7 +77,7 @@ void op_beep(Runtime& runtime, VariableRef frequency, VariableRef duration) {
   const std::int32_t hz = argument(runtime, frequency, kStandardFrequency);
   const std::int32_t length = argument(runtime, duration, kStandardDuration);
   if (hz < 0) {
-    screen_engine(runtime).entry.beeps_on = length != 0;
+    entry_state(runtime).beeps_on = length != 0;
     return;
   }
   sound(runtime, hz, length);

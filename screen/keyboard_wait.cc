@@ -12,11 +12,10 @@
 #include "screen/key_codes.h"
 #include "screen/key_translation.h"
 #include "screen/screen_engine.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 namespace {
-
-EntryState& entry_state(Runtime& runtime) { return screen_engine(runtime).entry; }
 
 void blank_screen(Runtime& runtime) {
   platform::Platform& platform = runtime.platform;
@@ -88,9 +87,10 @@ bool blank_text(std::string_view text) { return text.find_first_not_of(' ') == s
 // True when `code` is the help key and a help window was shown for it.
 bool showed_help(Runtime& runtime, std::uint16_t code) {
   if (code != keys::kF1 && code != keys::kShiftF1) return false;
-  ScreenEngine& engine = screen_engine(runtime);
-  if (!engine.entry.show_help || blank_text(engine.help_topic)) return false;
-  engine.entry.show_help(runtime, engine.help_topic);
+  const std::string& topic = screen_engine(runtime).help_topic;
+  const EntryState& entry = entry_state(runtime);
+  if (!entry.show_help || blank_text(topic)) return false;
+  entry.show_help(runtime, topic);
   return true;
 }
 
@@ -98,12 +98,13 @@ bool showed_help(Runtime& runtime, std::uint16_t code) {
 
 std::uint16_t key_read(Runtime& runtime) {
   ScreenEngine& engine = screen_engine(runtime);
+  EntryState& entry = entry_state(runtime);
   for (;;) {
     const std::uint16_t code = *wait_code(runtime, false);
     engine.keycode = code;
     if (showed_help(runtime, code)) continue;
-    engine.entry.exit_flag = engine.entry.exit_checking && engine.entry.exit_keys.contains(code);
-    return engine.entry.exit_flag ? keys::kEnter : code;
+    entry.exit_flag = entry.exit_checking && entry.exit_keys.contains(code);
+    return entry.exit_flag ? keys::kEnter : code;
   }
 }
 

@@ -16,14 +16,13 @@
 
 #include "core/runtime.h"
 #include "screen/edit_field.h"
-#include "screen/help_file.h"
+#include "screen/screen_structure.h"
 #include "screen/key_codes.h"
 #include "screen/key_statements.h"
 #include "screen/menu_choices.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
-#include "screen/screen_structure.h"
 
 namespace qvx::screen {
 
@@ -232,6 +231,6 @@ int menu_entry(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int n
   return MenuEntry(runtime, screen, field, number).run();
 }
 
-void install_menu_entry(Runtime& runtime) { screen_engine(runtime).entry.menu_editor = menu_entry; }
+void install_menu_entry(Runtime& runtime) { entry_state(runtime).menu_editor = menu_entry; }
 
 }  // namespace qvx::screen

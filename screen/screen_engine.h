@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/runtime.h"
-#include "screen/accept_state.h"
 #include "screen/screen_context.h"
 
 namespace qvx::screen {
@@ -53,11 +52,14 @@ class ScreenEngine : public RuntimeExtension {
   DisplayState display;
   // KEYCODE(): the code of the last key read (0 after OPEN).
   std::uint16_t keycode = 0;
-  // The help topic the help key shows (blank: none).
+  // The help topic the help key shows (blank: none), and the default topic HELP set (eight
+  // characters, blank: none).
   std::string help_topic;
-  // The keyboard and field entry: exit keys, insert mode, beeps, CHOICE(), the blanker.
-  EntryState entry;
-  // The help windows' state: the help file's name and index, the default topic (screen/help_file.h).
+  std::string default_help_topic = std::string(8, ' ');
+  // The keyboard and field entry: exit keys, insert mode, beeps, CHOICE(), the blanker
+  // (screen/accept_state.h).
+  std::unique_ptr<RuntimeExtension> entry;
+  // The help windows' state: the help file's name and index (screen/help_file.h).
   std::unique_ptr<RuntimeExtension> help;
 };
 

@@ -17,14 +17,13 @@
 #include "core/fatal_error.h"
 #include "core/module_context.h"
 #include "screen/colour.h"
-#include "screen/help_file.h"
+#include "screen/screen_structure.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_choice_links.h"
 #include "screen/screen_engine.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_saved_area.h"
-#include "screen/screen_structure.h"
 #include "screen/window_placement.h"
 
 namespace qvx::screen {

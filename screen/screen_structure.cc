@@ -4,6 +4,7 @@
 #include <span>
 
 #include "screen/paint_cells.h"
+#include "screen/screen_engine.h"
 #include "screen/screen_layout.h"
 
 namespace qvx::screen {
@@ -33,6 +34,10 @@ std::string structure_text(Runtime& runtime, const ScreenContext& screen, Variab
     const std::size_t length = value_as_text(runtime, ref, text);
     return std::string(text, length);
   });
+}
+
+std::string help_topic_or_default(Runtime& runtime, const ScreenContext& screen, VariableRef topic) {
+  return topic != kNoVariable ? structure_text(runtime, screen, topic) : screen_engine(runtime).default_help_topic;
 }
 
 const std::uint8_t* item_picture(Runtime& runtime, const ScreenContext& screen, const std::uint8_t* item) {

@@ -33,6 +33,11 @@ std::int32_t structure_long(Runtime& runtime, const ScreenContext& screen, Varia
 // The text of the string constant or variable `ref` of the structure, trailing blanks kept ("" for -1).
 std::string structure_text(Runtime& runtime, const ScreenContext& screen, VariableRef ref);
 
+// The help topic that a screen, field or choice makes current: the text of `topic` in the screen's
+// blocks, or, when it has none (kNoVariable), the default topic HELP set; never the topic of what
+// was current before.
+std::string help_topic_or_default(Runtime& runtime, const ScreenContext& screen, VariableRef topic);
+
 // The DK_PICTURE record an item names (a DK_SCREEN_PICTURE's, or a field's or choice's), or null.
 const std::uint8_t* item_picture(Runtime& runtime, const ScreenContext& screen, const std::uint8_t* item);
 

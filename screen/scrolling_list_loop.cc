@@ -22,6 +22,7 @@
 #include "screen/scrolling_list.h"
 #include "screen/text_functions.h"
 #include "screen/update_request.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 
@@ -377,7 +378,7 @@ bool ListLoop::key_step(std::uint16_t key) {
 void ScrollingList::run() {
   // While the list runs, its point field counts a row as filled when something was painted there
   // since the list area was last blanked, not by what the row shows.
-  EntryState& entry = screen_engine(runtime_).entry;
+  EntryState& entry = entry_state(runtime_);
   struct Restore {
     EntryState& entry;
     FieldEditorHook previous;

@@ -122,7 +122,7 @@ class FormDemo {
   }
 
   screen::ScreenContext& current() { return *screen::screen_engine(runtime_).current(); }
-  bool exit_key_seen() { return screen::screen_engine(runtime_).entry.exit_flag; }
+  bool exit_key_seen() { return screen::entry_state(runtime_).exit_flag; }
 
   void set_long(VariableRef ref, int value) {
     qvx::ValueDescriptor variable = qvx::describe_variable(runtime_, ref, qvx::Access::kWrite);

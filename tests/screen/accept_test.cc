@@ -128,7 +128,7 @@ TEST_F(AcceptTest, RequiredBlankFieldFlashesAndStays) {
 
 TEST_F(AcceptTest, ExitKeyLeavesTheTextOnScreenButNotInTheVariable) {
   three_fields();
-  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  entry_state(runtime).exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   keys.type("zz");
   keys.press(PcKey::kEnter, platform::kModCtrl);
   op_accept(runtime);
@@ -164,13 +164,13 @@ TEST_F(AcceptTest, ExitFlagIsClearedSoCompleteModeChecksRequiredFields) {
   three_fields(kEntryRequired);
   ValueDescriptor second = describe_variable(runtime, b, Access::kWrite);
   std::fill(second.address, second.address + 5, ' ');
-  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  entry_state(runtime).exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   keys.press(PcKey::kEnter, platform::kModCtrl);
   op_accept(runtime);
-  EXPECT_TRUE(engine().entry.exit_flag);
+  EXPECT_TRUE(entry_state(runtime).exit_flag);
   op_select(runtime, build.long_constant(1));
   op_select(runtime);
-  EXPECT_FALSE(engine().entry.exit_flag);
+  EXPECT_FALSE(entry_state(runtime).exit_flag);
   op_accept(runtime);
   EXPECT_EQ(field(), 1);
   // The blank required field 2 flashes instead of passing, and complete mode ends.
@@ -308,7 +308,7 @@ TEST_F(AcceptTest, TheFieldsNameIsTheHelpTopicAndTheScreensWithoutOne) {
   entry(2, 1, pic, b);
   open();
   std::vector<std::string> shown;
-  engine().entry.show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
+  entry_state(runtime).show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
   testing::play(keys, {{PcKey::kFunction, 0, 1}, PcKey::kEnter, {PcKey::kFunction, 0, 1}, PcKey::kEnter});
   op_accept(runtime);
   op_accept(runtime);
@@ -328,7 +328,7 @@ TEST_F(AcceptTest, AFieldWithoutATopicOnAScreenWithoutOneHasTheDefaultTopic) {
   entry(2, 1, pic, b);
   open();
   std::vector<std::string> shown;
-  engine().entry.show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
+  entry_state(runtime).show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
   testing::play(keys, {{PcKey::kFunction, 0, 1}, PcKey::kEnter, {PcKey::kFunction, 0, 1}, PcKey::kEnter});
   op_accept(runtime);
   const int beeps = display.beeps;

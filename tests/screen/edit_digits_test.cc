@@ -106,7 +106,7 @@ class EditDigitsTest : public testing::FormTest {
     begin();
     entry(4, 10, picture_ref, variable, flags);
     open();
-    engine().entry.insert_mode = true;
+    entry_state(runtime).insert_mode = true;
     testing::play(keys, steps);
     op_accept(runtime);
     EXPECT_EQ(keys.pending(), 0u);
@@ -149,7 +149,7 @@ TEST_F(EditDigitsTest, TheFieldIsEditedThroughTheEditingPicture) {
 TEST_F(EditDigitsTest, InsLeavesTheGlobalModeAsTheFieldWasLeft) {
   const VariableRef variable = build.real_variable();
   run_field(testing::channel_picture(), variable, 0, {PcKey::kInsert, PcKey::kEnter});
-  EXPECT_FALSE(engine().entry.insert_mode);
+  EXPECT_FALSE(entry_state(runtime).insert_mode);
 }
 
 TEST_F(EditDigitsTest, OnlyInsChangesTheGlobalMode) {
@@ -160,11 +160,11 @@ TEST_F(EditDigitsTest, OnlyInsChangesTheGlobalMode) {
   for (const std::vector<Step>& steps : scripts) {
     const VariableRef variable = build.real_variable();
     run_field(testing::price_picture(), variable, 0, steps);
-    EXPECT_TRUE(engine().entry.insert_mode);
+    EXPECT_TRUE(entry_state(runtime).insert_mode);
   }
   const VariableRef variable = build.real_variable();
   run_field(testing::price_picture(), variable, 0, {PcKey::kInsert, PcKey::kInsert, "1.5", PcKey::kEnter});
-  EXPECT_TRUE(engine().entry.insert_mode);
+  EXPECT_TRUE(entry_state(runtime).insert_mode);
 }
 
 TEST_F(EditDigitsTest, AValueTooWideForThePictureKeepsItsValueWhenLeftUnchanged) {
@@ -212,7 +212,7 @@ TEST_F(EditDigitsTest, DecimalsOnlyAlwaysOverwriteAndInsGoesBackToTheFirstDigit)
   const VariableRef variable = build.real_variable();
   run_field(number_picture(options), variable, kEntryInsert, {"25", PcKey::kInsert, "3", PcKey::kEnter});
   EXPECT_NEAR(number_of(variable), 0.35, 1e-9);
-  EXPECT_TRUE(engine().entry.insert_mode);
+  EXPECT_TRUE(entry_state(runtime).insert_mode);
 }
 
 TEST_F(EditDigitsTest, RequiredNumberHoldingZeroFlashesAfterStoring) {
@@ -306,7 +306,7 @@ TEST_F(EditDigitsTest, PatternDigitsSkipTheLiterals) {
 
 TEST_F(EditDigitsTest, ExitKeyLeavesTheTypedDateOnScreenOnly) {
   const VariableRef variable = build.string_variable(8, "12/25/26");
-  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  entry_state(runtime).exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   run_field(date_picture(1), variable, kEntryRequired, {"0115", {PcKey::kEnter, kModCtrl}});
   EXPECT_EQ(text_of(variable), "12/25/26");
   EXPECT_EQ(current().field(1).value(1), "  /01/15");

@@ -38,7 +38,7 @@ TEST_F(EditPauseTest, ShowsTheValueWaitsForOneKeyAndPutsTheCellsBack) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].at(9, 4).character, 'P');
   EXPECT_EQ(screen.at(9, 4), (platform::Cell{'#', 0x1E}));
-  EXPECT_TRUE(engine().entry.changed);
+  EXPECT_TRUE(entry_state(runtime).changed);
 }
 
 TEST_F(EditPauseTest, EscAndUpLeaveBackwards) {

@@ -95,7 +95,7 @@ TEST_F(EditStringTest, KeyTable) {
     begin();
     entry(3, 20, pic, variable, c.flags);
     open();
-    engine().entry.insert_mode = true;
+    entry_state(runtime).insert_mode = true;
     const int beeps = display.beeps;
     testing::play(keys, c.keys);
     op_accept(runtime);
@@ -121,7 +121,7 @@ TEST_F(EditStringTest, EditsInTheSelectColourWithTheModeAsCursorShape) {
   EXPECT_EQ(seen[0].cursor_shape, platform::kCursorInsert);
   EXPECT_EQ(seen[1].cursor_shape, platform::kCursorNormal);
   EXPECT_EQ(screen.at(1, 4).attribute, 0x07);
-  EXPECT_FALSE(engine().entry.insert_mode);  // Ins holds for later fields too
+  EXPECT_FALSE(entry_state(runtime).insert_mode);  // Ins holds for later fields too
 }
 
 TEST_F(EditStringTest, NumericVariableTakesOnlyNumberCharacters) {

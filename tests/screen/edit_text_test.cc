@@ -100,7 +100,7 @@ class EditTextTest : public testing::FormTest {
     begin();
     form.text_field(item(5, 20, flags), field(pic, variable), 2, 10);
     open();
-    engine().entry.insert_mode = true;
+    entry_state(runtime).insert_mode = true;
     return variable;
   }
 };
@@ -177,7 +177,7 @@ TEST_F(EditTextTest, RequiredBlankTextFlashes) {
 
 TEST_F(EditTextTest, ExitKeyLeavesAtOnceAndCompleteModePasses) {
   const VariableRef variable = text_field("abc", kEntryOverwrite);
-  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  entry_state(runtime).exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   testing::play(keys, {"x", {PcKey::kEnter, kModCtrl}});
   op_accept(runtime);
   EXPECT_EQ(text_of(variable).substr(0, 3), "abc");

@@ -183,9 +183,9 @@ TEST_F(HelpFileTest, HelpSetsTheNameWithItsExtensionReplaced) {
 }
 
 TEST_F(HelpFileTest, TheDefaultTopicIsUpperCaseAndPaddedAndShowsWhenNoOtherTopicIs) {
-  EXPECT_EQ(help_state(runtime).default_topic, "        ");
+  EXPECT_EQ(engine().default_help_topic, "        ");
   help_name(runtime, "", std::string_view("general topic"));
-  EXPECT_EQ(help_state(runtime).default_topic, "GENERAL ");
+  EXPECT_EQ(engine().default_help_topic, "GENERAL ");
   EXPECT_EQ(engine().help_topic, "GENERAL ");
   engine().help_topic = "MAKE";
   help_name(runtime, "", std::string_view("other"));
@@ -197,10 +197,10 @@ TEST_F(HelpFileTest, HelpStatementTakesItsTextsFromVariables) {
   const VariableRef topic_name = build.string_constant("menu");
   help_statement(runtime, file, topic_name);
   EXPECT_EQ(help_state(runtime).file_name, "KELVANO.HLP");
-  EXPECT_EQ(help_state(runtime).default_topic, "MENU    ");
+  EXPECT_EQ(engine().default_help_topic, "MENU    ");
   help_statement(runtime, build.string_constant("OTHER.TXT"));
   EXPECT_EQ(help_state(runtime).file_name, "OTHER.HLP");
-  EXPECT_EQ(help_state(runtime).default_topic, "MENU    ");
+  EXPECT_EQ(engine().default_help_topic, "MENU    ");
 }
 
 TEST_F(HelpFileTest, TheSearchTakesTheNameTheBareNameThePathThenTheProgramsDirectory) {

@@ -6,6 +6,7 @@
 #include "screen/key_codes.h"
 #include "screen/keyboard_wait.h"
 #include "tests/screen/accept_test_support.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 namespace {
@@ -16,7 +17,7 @@ class KeyStatementsTest : public testing::KeyboardTest {
  protected:
   KeyStatementsTest() { install_keyboard_wait(runtime); }
   VariableRef code(std::int32_t value) { return build.long_constant(value); }
-  ExitKeySet& exit_keys() { return engine().entry.exit_keys; }
+  ExitKeySet& exit_keys() { return entry_state(runtime).exit_keys; }
 };
 
 TEST_F(KeyStatementsTest, ExitKeyRangesInEitherOrderAndSingleCodes) {
@@ -56,7 +57,7 @@ TEST_F(KeyStatementsTest, AskSeesExitKeysAsEveryReadDoes) {
   keys.press(PcKey::kEnter, platform::kModCtrl);
   op_ask(runtime);
   EXPECT_EQ(engine().keycode, keys::kCtrlEnter);
-  EXPECT_TRUE(engine().entry.exit_flag);
+  EXPECT_TRUE(entry_state(runtime).exit_flag);
 }
 
 TEST_F(KeyStatementsTest, AskInTheIdleProcedureIsRefused) {
@@ -104,7 +105,7 @@ TEST_F(KeyStatementsTest, TonesOffAtStartUpSilenceBeeps) {
 TEST_F(KeyStatementsTest, InsertModeStartsFromTheStartUpSetting) {
   runtime.options.insert_mode = false;
   install_keyboard_wait(runtime);
-  EXPECT_FALSE(engine().entry.insert_mode);
+  EXPECT_FALSE(entry_state(runtime).insert_mode);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "screen/key_codes.h"
 #include "screen/key_statements.h"
 #include "tests/screen/accept_test_support.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(KeyboardWaitTest, BlanksAfterTheIdleTicksAndTheWakingKeyIsThrownAway) {
   EXPECT_EQ(keys.timeouts[1], -1);
   EXPECT_EQ(screen.at(0, 0), (platform::Cell{'K', 0x1F}));
   EXPECT_EQ(screen.cursor_shape, platform::kCursorNormal);
-  EXPECT_FALSE(engine().entry.blanker.blanked);
+  EXPECT_FALSE(entry_state(runtime).blanker.blanked);
 }
 
 TEST_F(KeyboardWaitTest, BlankedDisplayIsBlackWithTheCursorHiddenAndTheBorderBlack) {
@@ -93,7 +94,7 @@ TEST_F(KeyboardWaitTest, NoBlankingWhenTheDelayIsZero) {
 
 TEST_F(KeyboardWaitTest, HelpKeyShowsTheTopicAndTheWaitGoesOn) {
   std::vector<std::string> shown;
-  engine().entry.show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
+  entry_state(runtime).show_help = [&](Runtime&, std::string_view topic) { shown.emplace_back(topic); };
   engine().help_topic = "MAKE";
   keys.press(PcKey::kFunction, 0, 1);
   keys.press(PcKey::kFunction, platform::kModShift, 1);
@@ -104,7 +105,7 @@ TEST_F(KeyboardWaitTest, HelpKeyShowsTheTopicAndTheWaitGoesOn) {
 
 TEST_F(KeyboardWaitTest, HelpKeyWithABlankTopicIsAKey) {
   int calls = 0;
-  engine().entry.show_help = [&](Runtime&, std::string_view) { ++calls; };
+  entry_state(runtime).show_help = [&](Runtime&, std::string_view) { ++calls; };
   engine().help_topic = "    ";
   keys.press(PcKey::kFunction, 0, 1);
   EXPECT_EQ(key_read(runtime), keys::kF1);
@@ -112,23 +113,23 @@ TEST_F(KeyboardWaitTest, HelpKeyWithABlankTopicIsAKey) {
 }
 
 TEST_F(KeyboardWaitTest, ExitKeyComesBackAsEnterAndSetsTheExitFlagUntilAnotherKey) {
-  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  entry_state(runtime).exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   keys.press(PcKey::kEnter, platform::kModCtrl);
   keys.type("b");
   EXPECT_EQ(key_read(runtime), keys::kEnter);
   EXPECT_EQ(engine().keycode, keys::kCtrlEnter);
-  EXPECT_TRUE(engine().entry.exit_flag);
+  EXPECT_TRUE(entry_state(runtime).exit_flag);
   EXPECT_EQ(key_read(runtime), 'b');
-  EXPECT_FALSE(engine().entry.exit_flag);
+  EXPECT_FALSE(entry_state(runtime).exit_flag);
 }
 
 TEST_F(KeyboardWaitTest, PlainReadIgnoresExitKeysAndHelp) {
-  engine().entry.exit_keys.add(keys::kF1, keys::kF1);
-  engine().entry.show_help = [](Runtime&, std::string_view) { FAIL(); };
+  entry_state(runtime).exit_keys.add(keys::kF1, keys::kF1);
+  entry_state(runtime).show_help = [](Runtime&, std::string_view) { FAIL(); };
   engine().help_topic = "TOPIC";
   keys.press(PcKey::kFunction, 0, 1);
   EXPECT_EQ(key_read_plain(runtime), keys::kF1);
-  EXPECT_FALSE(engine().entry.exit_flag);
+  EXPECT_FALSE(entry_state(runtime).exit_flag);
 }
 
 TEST_F(KeyboardWaitTest, BreakShowsTheStopScreenAndTheWaitGoesOn) {

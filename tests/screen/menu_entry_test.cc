@@ -14,6 +14,7 @@
 #include "screen/screen_layout.h"
 #include "screen/screen_statements.h"
 #include "tests/screen/menu_test_support.h"
+#include "screen/accept_state.h"
 
 namespace qvx::screen {
 namespace {
@@ -134,18 +135,18 @@ TEST_F(MenuBlockTest, MovingSetsTheChangedFlagAndEscWithoutAMoveLeavesItClear) {
   open_block(false, "Alpha");
   keys.press(PcKey::kEsc);
   EXPECT_EQ(accept(), 1);
-  EXPECT_FALSE(engine().entry.changed);
+  EXPECT_FALSE(entry_state(runtime).changed);
   testing::play(keys, {PcKey::kTab, PcKey::kEsc});
   EXPECT_EQ(accept(), 1);
-  EXPECT_TRUE(engine().entry.changed);
+  EXPECT_TRUE(entry_state(runtime).changed);
   keys.press(PcKey::kEnter);
   EXPECT_EQ(accept(), 2);
-  EXPECT_TRUE(engine().entry.changed);
+  EXPECT_TRUE(entry_state(runtime).changed);
 }
 
 TEST_F(MenuBlockTest, AnExitKeyTakesNoChoiceAndLeavesTheCurrentOneShown) {
   open_block(false, "Alpha");
-  engine().entry.exit_keys.add(keys::kCtrlEsc, keys::kCtrlEsc);
+  entry_state(runtime).exit_keys.add(keys::kCtrlEsc, keys::kCtrlEsc);
   testing::play(keys, {PcKey::kRight, {PcKey::kEsc, kModCtrl}});
   EXPECT_EQ(accept(), 2);
   EXPECT_EQ(choice(), 0);
@@ -162,7 +163,7 @@ TEST_F(MenuBlockTest, TheLastAreaAndHelpTopicAreTheChoicesOwnElseTheFields) {
   open();
   std::vector<std::string> topics;
   std::vector<Area> areas;
-  engine().entry.show_help = [&](Runtime&, std::string_view topic) {
+  entry_state(runtime).show_help = [&](Runtime&, std::string_view topic) {
     topics.emplace_back(topic);
     areas.push_back(engine().last_area);
   };
@@ -174,7 +175,7 @@ TEST_F(MenuBlockTest, TheLastAreaAndHelpTopicAreTheChoicesOwnElseTheFields) {
 
 TEST_F(MenuBlockTest, TheHelpKeyWithoutATopicIsAnOrdinaryKeyThatBeeps) {
   open_block(false, "Bravo");
-  engine().entry.show_help = [](Runtime&, std::string_view) { FAIL() << "no topic, no help"; };
+  entry_state(runtime).show_help = [](Runtime&, std::string_view) { FAIL() << "no topic, no help"; };
   testing::play(keys, {{PcKey::kFunction, 0, 1}, {PcKey::kFunction, kModShift, 1}, PcKey::kEnter});
   const int beeps = display.beeps;
   EXPECT_EQ(accept(), 2);
@@ -191,7 +192,7 @@ TEST_F(MenuFieldTest, AMenuWithoutTopicsTakesTheDefaultTopicNotThePreviousFields
   menu({{3, 1, "Two"}});
   open();
   std::vector<std::string> topics;
-  engine().entry.show_help = [&](Runtime&, std::string_view topic) { topics.emplace_back(topic); };
+  entry_state(runtime).show_help = [&](Runtime&, std::string_view topic) { topics.emplace_back(topic); };
   testing::play(keys, {PcKey::kEnter, {PcKey::kFunction, 0, 1}, PcKey::kEnter});
   const int beeps = display.beeps;
   EXPECT_EQ(accept(), 1);
@@ -313,7 +314,7 @@ TEST_F(FullScreenMenuTest, EscReturnsControlAtTheFirstControlPoint) {
 TEST_F(FullScreenMenuTest, CompleteModeTakesTheChoiceTheUserStoodOn) {
   // Ctrl-Enter in the menu, then UPDATE, SELECT of the menu field and SELECT(), as the menus do.
   open_menu();
-  engine().entry.exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
+  entry_state(runtime).exit_keys.add(keys::kCtrlEnter, keys::kCtrlEnter);
   testing::play(keys, {PcKey::kDown, PcKey::kDown, {PcKey::kEnter, kModCtrl}});
   EXPECT_EQ(accept(), 3);
   EXPECT_EQ(choice(), 0);
@@ -431,7 +432,7 @@ TEST_F(MenuFieldTest, AMenuWithoutChoicesIsPassed) {
 }
 
 TEST_F(MenuFieldTest, WithoutTheEditorInstalledAMenuFieldIsPassed) {
-  engine().entry.menu_editor = nullptr;
+  entry_state(runtime).menu_editor = nullptr;
   begin();
   menu({{1, 1, "One"}});
   open();

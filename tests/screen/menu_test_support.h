@@ -15,6 +15,7 @@
 #include "screen/accept.h"
 #include "screen/menu_entry.h"
 #include "tests/screen/accept_test_support.h"
+#include "screen/accept_state.h"
 
 namespace qvx::testing {
 
@@ -55,7 +56,7 @@ class MenuTest : public FormTest {
     screen::op_accept(runtime);
     return current().field_number;
   }
-  int choice() { return engine().entry.choice; }
+  int choice() { return screen::entry_state(runtime).choice; }
 
   // Compares `cells` (the screen when not given) with the golden screen `name`.
   void expect_golden(const std::string& name) { expect_golden(name, screen); }

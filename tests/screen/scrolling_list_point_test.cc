@@ -7,6 +7,7 @@
 #include "screen/key_codes.h"
 #include "screen/key_statements.h"
 #include "tests/screen/accept_test_support.h"
+#include "screen/accept_state.h"
 
 namespace qvx::testing {
 namespace {
@@ -93,7 +94,7 @@ TEST_P(PointFieldMoves, MovesTheBarOrEndsTheField) {
   if (c.moved) keys.press(PcKey::kEnter);
   EXPECT_EQ(accept_at(c.start), 2);
   EXPECT_EQ(index_value(), c.item);
-  EXPECT_EQ(engine().entry.choice, c.item);
+  EXPECT_EQ(screen::entry_state(runtime).choice, c.item);
   EXPECT_EQ(keys.pending(), 0u);
 }
 
@@ -162,7 +163,7 @@ TEST_F(PointField, PaintedMarksDecideWhatIsBlank) {
   screen::PaintedRows painted(4);
   painted.mark(3);
   int at = 0;
-  engine().entry.point_editor = [&](Runtime& rt, screen::ScreenContext& on, screen::FieldEntry& f, int number) {
+  screen::entry_state(runtime).point_editor = [&](Runtime& rt, screen::ScreenContext& on, screen::FieldEntry& f, int number) {
     screen::FieldEdit edit{rt, on, f, number, 1, {}};
     at = value_as_long(runtime, index);
     return screen::edit_point(edit, &painted);
@@ -196,7 +197,7 @@ TEST_F(PointField, EscLeavesBackwardsWithoutAChoice) {
   keys.press(PcKey::kEsc);
   EXPECT_EQ(accept_at(2), 1);
   EXPECT_EQ(keycode(), screen::keys::kEsc);
-  EXPECT_EQ(engine().entry.choice, 0);
+  EXPECT_EQ(screen::entry_state(runtime).choice, 0);
 }
 
 TEST_F(PointField, AnExitKeyEndsTheFieldWithoutAChoice) {
@@ -207,7 +208,7 @@ TEST_F(PointField, AnExitKeyEndsTheFieldWithoutAChoice) {
   EXPECT_EQ(accept_at(3), 2);
   EXPECT_EQ(keycode(), screen::keys::kCtrlEsc);
   EXPECT_EQ(index_value(), 3);
-  EXPECT_EQ(engine().entry.choice, 0);
+  EXPECT_EQ(screen::entry_state(runtime).choice, 0);
 }
 
 TEST_F(PointField, AnUnhandledKeyBeepsAndTheBarStays) {
