@@ -9,7 +9,7 @@
 #include "files/descriptor_area.h"
 #include "files/file_control_block.h"
 #include "files/file_declaration.h"
-#include "screen/picture_builder.h"
+#include "picture/picture_builder.h"
 
 namespace kelvano {
 

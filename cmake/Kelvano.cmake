@@ -32,11 +32,12 @@ function(kelvano_library folder)
   kelvano_warnings(kv_${folder})
 endfunction()
 
-# kelvano_tests(<folder> LIBS <libs>...)
+# kelvano_tests(<folder> LIBS <libs>... [LABELS <labels>...])
 # One GoogleTest program per test folder from every *_test.cc in it; each test carries the folder's name
-# as its CTest label, so that `ctest -L files` runs one subsystem.
+# as its CTest label, so that `ctest -L files` runs one subsystem, and the LABELS too (the folders
+# that left screen/ keep its label, so that `ctest -L screen` still runs the whole screen side).
 function(kelvano_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   if(NOT sources)
     return()
@@ -48,4 +49,8 @@ function(kelvano_tests folder)
   gtest_discover_tests(${folder}_tests
     PROPERTIES LABELS ${folder} TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
+  # The further labels go on the test folder, which gives them to every test discovered in it.
+  if(ARG_LABELS)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
+  endif()
 endfunction()

@@ -57,9 +57,9 @@ class ScreenEngine : public RuntimeExtension {
   std::string help_topic;
   std::string default_help_topic = std::string(8, ' ');
   // The keyboard and field entry: exit keys, insert mode, beeps, CHOICE(), the blanker
-  // (screen/accept_state.h).
+  // (entry/accept_state.h).
   std::unique_ptr<RuntimeExtension> entry;
-  // The help windows' state: the help file's name and index (screen/help_file.h).
+  // The help windows' state: the help file's name and index (help/help_file.h).
   std::unique_ptr<RuntimeExtension> help;
 };
 

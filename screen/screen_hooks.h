@@ -4,7 +4,7 @@
 // kept in its FieldEntry and shown at its position.
 #pragma once
 
-#include "screen/picture_hooks.h"
+#include "picture/picture_hooks.h"
 
 namespace qvx::screen {
 

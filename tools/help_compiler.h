@@ -1,5 +1,5 @@
 // The help compiler: turns the readable help source (help/kelvano_help.txt) into a help file in
-// the layout the help windows read (screen/help_format.h).
+// the layout the help windows read (help/help_format.h).
 //
 // Source format, line by line:
 //   # ...                   a comment (outside topics)
@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/help_format.h"
+#include "help/help_format.h"
 
 namespace kelvano::tools {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "core/packed_decimal.h"
+#include "picture/picture.h"
+#include "picture/picture_builder.h"
 #include "platform/cp437.h"
-#include "screen/picture.h"
-#include "screen/picture_builder.h"
 
 namespace kelvano::db {
 

@@ -7,8 +7,8 @@
 #include "app/lists/list_procedure.h"
 #include "app/screens/colours.h"
 #include "files/record_statements.h"
-#include "screen/clear.h"
 #include "screen/screen_statements.h"
+#include "table/clear.h"
 
 namespace kelvano {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/screens/shaded_frame.h"
-#include "screen/picture_builder.h"
+#include "picture/picture_builder.h"
 #include "screen/screen_builder.h"
-#include "screen/table_builder.h"
+#include "table/table_builder.h"
 
 namespace kelvano {
 namespace {

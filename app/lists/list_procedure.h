@@ -16,7 +16,7 @@
 
 #include "app/program/kit.h"
 #include "app/program/procedure.h"
-#include "screen/scrolling_list.h"
+#include "list/scrolling_list.h"
 
 namespace kelvano {
 

@@ -2,11 +2,11 @@
 
 #include "core/operations_call.h"
 #include "core/program_directory.h"
+#include "entry/keyboard_wait.h"
+#include "entry/menu_entry.h"
 #include "files/close_file.h"
-#include "screen/edit_point.h"
-#include "screen/help_window.h"
-#include "screen/keyboard_wait.h"
-#include "screen/menu_entry.h"
+#include "help/help_window.h"
+#include "list/edit_point.h"
 #include "screen/screen_engine.h"
 
 namespace kelvano {

@@ -4,8 +4,8 @@
 #include "core/error_functions.h"
 #include "core/operations_assign.h"
 #include "core/operations_call.h"
-#include "screen/accept.h"
-#include "screen/key_statements.h"
+#include "entry/accept.h"
+#include "entry/key_statements.h"
 #include "screen/screen_open.h"
 #include "screen/screen_statements.h"
 

@@ -21,8 +21,8 @@
 #include "app/program/procedure_names.h"
 #include "core/runtime.h"
 #include "core/variable_ref.h"
-#include "screen/key_codes.h"
-#include "screen/update_request.h"
+#include "entry/key_codes.h"
+#include "list/update_request.h"
 
 namespace kelvano {
 

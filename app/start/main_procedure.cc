@@ -2,7 +2,7 @@
 // the title screen; its return ends the program.
 #include "app/program/kit.h"
 #include "app/program/procedure.h"
-#include "screen/help_file.h"
+#include "help/help_file.h"
 
 namespace kelvano {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/program/kelvano_program.h"
+#include "entry/accept.h"
 #include "platform/headless.h"
-#include "screen/accept.h"
 #include "screen/screen_builder.h"
 
 namespace kelvano {

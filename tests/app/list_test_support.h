@@ -14,7 +14,7 @@
 #include "app/lists/list_procedure.h"
 #include "core/conversion.h"
 #include "files/record_statements.h"
-#include "screen/clear.h"
+#include "table/clear.h"
 #include "tests/app/program_harness.h"
 #include "tools/kelvano_db_check.h"
 #include "tools/kelvano_db_records.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/keyboard_wait.h"
+#include "entry/keyboard_wait.h"
 #include "tests/app/program_harness.h"
 
 namespace kelvano {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "fuzz_workspace.h"
+#include "help/help_file.h"
+#include "help/help_window.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
-#include "screen/help_file.h"
-#include "screen/help_window.h"
 #include "screen/screen_engine.h"
 
 using namespace qvx;

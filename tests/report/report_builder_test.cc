@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/decl_kind.h"
+#include "picture/picture_builder.h"
 #include "report/report_layout.h"
-#include "screen/picture_builder.h"
 
 namespace qvx::report {
 namespace {

@@ -24,11 +24,11 @@
 #include "core/declaration_builder.h"
 #include "core/key_wait.h"
 #include "core/runtime.h"
+#include "picture/picture_builder.h"
+#include "picture/picture_hooks.h"
 #include "platform/headless.h"
 #include "platform/printer_sink.h"
 #include "report/report_builder.h"
-#include "screen/picture_builder.h"
-#include "screen/picture_hooks.h"
 #include "tests/core/scratch_directory.h"
 
 namespace qvx::testing {

@@ -3,7 +3,7 @@
 // screen values reached through the conversions.
 #include "core/conversion.h"
 #include "core/fatal_error.h"
-#include "screen/picture_builder.h"
+#include "picture/picture_builder.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_open.h"

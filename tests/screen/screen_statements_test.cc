@@ -3,7 +3,7 @@
 #include "screen/screen_statements.h"
 
 #include "core/conversion.h"
-#include "screen/picture_builder.h"
+#include "picture/picture_builder.h"
 #include "screen/screen_open.h"
 #include "screen_test_support.h"
 

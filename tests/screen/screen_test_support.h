@@ -1,6 +1,7 @@
 // A runtime over the headless platform with the screen engine installed, a procedure's blocks (the
 // current context) and the global blocks, builders for both, and golden screens: the headless dump
-// compared with tests/screen/golden/<name>.txt (KELVANO_UPDATE_GOLDEN=1 rewrites the file instead).
+// compared with golden/<name>.txt beside the test that asks (tests/screen/golden, tests/list/golden,
+// ...; KELVANO_UPDATE_GOLDEN=1 rewrites the file instead).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <source_location>
 #include <sstream>
 #include <string>
 
@@ -58,9 +60,10 @@ class ScreenTest : public ::testing::Test {
   }
   std::uint8_t attribute_at(int row, int column) { return host.screen.at(row - 1, column - 1).attribute; }
 
-  // Compares the screen with the golden screen `name`.
-  void expect_golden(const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".txt");
+  // Compares the screen with the golden screen `name` of the folder of the calling test.
+  void expect_golden(const std::string& name, std::source_location caller = std::source_location::current()) {
+    const std::filesystem::path folder = std::filesystem::path(caller.file_name()).parent_path();
+    const std::filesystem::path path = folder / "golden" / (name + ".txt");
     const std::string shown = platform::screen_dump(host.screen);
     if (std::getenv("KELVANO_UPDATE_GOLDEN") != nullptr) {
       std::ofstream(path, std::ios::binary) << shown;

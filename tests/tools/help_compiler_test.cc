@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/little_endian.h"
-#include "screen/help_format.h"
+#include "help/help_format.h"
 
 namespace kelvano::tools {
 namespace {
