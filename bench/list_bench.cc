@@ -25,24 +25,11 @@
 #include <string>
 #include <vector>
 
-<<<<<<< HEAD
 #include "app/program/kelvano_program.h"
 #include "core/environment.h"
-=======
-#include "core/declaration_builder.h"
-#include "entry/keyboard_wait.h"
->>>>>>> ce20190 (Screen side: includes, build files and test labels follow the new folders; every folder of the screen side is a library of its own, its tests a program of their own that also carries the screen label)
 #include "files/record_statements.h"
-#include "list/scrolling_list.h"
 #include "platform/headless.h"
 #include "platform/key_bindings.h"
-<<<<<<< HEAD
-=======
-#include "screen/screen_builder.h"
-#include "screen/screen_engine.h"
-#include "screen/screen_open.h"
-#include "table/table_builder.h"
->>>>>>> ce20190 (Screen side: includes, build files and test labels follow the new folders; every folder of the screen side is a library of its own, its tests a program of their own that also carries the screen label)
 #include "tools/kelvano_db_session.h"
 
 namespace {
