@@ -12,6 +12,8 @@
 #include "core/fatal_error.h"
 #include "core/key_wait.h"
 #include "core/little_endian.h"
+#include "core/national_table.h"
+#include "engines/set_up_engines.h"
 #include "files/close_file.h"
 #include "files/create_file.h"
 #include "files/file_engine.h"
@@ -124,6 +126,10 @@ DataSession::DataSession(const std::string& directory, bool show_progress)
       runtime_(platform_) {
   if (chdir(directory.c_str()) != 0) throw std::runtime_error("cannot work in directory " + directory);
   directory_ = current_directory();
+  // The directory's options file, as the program loads it at start, so that the tool's key values
+  // collate as the program's do; then the engines as the program sets them up.
+  if (qvx::load_national_table(runtime_.national_table)) runtime_.collation = &runtime_.national_table;
+  qvx::set_up_engines(runtime_);
   // The tool never waits at a window: a fatal error is reported by the tool itself.
   runtime_.faults.report_pause = false;
   runtime_.faults.dump_path = "/dev/null";

@@ -2,28 +2,9 @@
 
 #include "core/operations_call.h"
 #include "core/program_directory.h"
-#include "entry/keyboard_wait.h"
-#include "entry/menu_entry.h"
-#include "files/close_file.h"
-#include "help/help_window.h"
-#include "list/edit_point.h"
-#include "screen/screen_engine.h"
+#include "engines/set_up_engines.h"
 
 namespace kelvano {
-
-namespace {
-
-// The engines under the program, in the order they build on each other.
-void set_up_engines(qvx::Runtime& runtime) {
-  qvx::files::install_file_engine(runtime);
-  qvx::screen::install_screen_engine(runtime);
-  qvx::screen::install_keyboard_wait(runtime);
-  qvx::screen::install_menu_entry(runtime);
-  qvx::screen::install_point_field(runtime);
-  qvx::screen::install_help(runtime);
-}
-
-}  // namespace
 
 KelvanoProgram::KelvanoProgram() {
   qvx::DeclarationBuilder global(global_declarations_, global_data_, true);
@@ -63,7 +44,7 @@ void KelvanoProgram::stand_in(Proc proc, std::function<void(Kit&)> steps) {
 }
 
 void KelvanoProgram::set_up(qvx::Runtime& runtime) {
-  set_up_engines(runtime);
+  qvx::set_up_engines(runtime);
   runtime.calls.modules.clear();
   for (const std::unique_ptr<Module>& module : modules_) runtime.calls.modules.push_back(&module->descriptor);
   runtime.contexts.global = qvx::ModuleContext{&global_declarations_, &global_data_};

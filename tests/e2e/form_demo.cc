@@ -15,11 +15,11 @@
 #include "core/declaration_builder.h"
 #include "core/fatal_error.h"
 #include "core/runtime.h"
+#include "engines/set_up_engines.h"
 #include "entry/accept.h"
 #include "entry/edit_field.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"
-#include "entry/keyboard_wait.h"
 #include "picture/picture_builder.h"
 #include "platform/posix_platform.h"
 #include "screen/screen_builder.h"
@@ -40,8 +40,7 @@ class FormDemo {
   explicit FormDemo(Runtime& runtime) : runtime_(runtime) {
     runtime.contexts.current = {&declarations_, &data_};
     runtime.contexts.global = {&global_declarations_, &global_data_};
-    screen::install_screen_engine(runtime);
-    screen::install_keyboard_wait(runtime);
+    qvx::set_up_engines(runtime);
     build();
   }
 

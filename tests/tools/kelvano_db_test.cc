@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/little_endian.h"
+#include "core/national_table.h"
 #include "tool_directory.h"
 
 namespace kelvano::db {
@@ -322,6 +323,28 @@ TEST_F(KelvanoDbTest, RebuildMendsKeysThatDisagreeWithTheRecords) {
   EXPECT_EQ(rebuild.code, 0) << rebuild.err;
   EXPECT_EQ(rebuild.out, "RADIO.DAT: keys rebuilt\nREPAIRS.DAT: keys rebuilt\n");
   EXPECT_EQ(run({"check"}).code, 0);
+}
+
+// The directory's options file with a collating sequence that reverses the byte order.
+void write_reversing_options_file(ToolDirectory& directory) {
+  const qvx::NationalTable english;
+  std::vector<std::uint8_t> file{0x86, 0xA7, 0x00, 0x00};
+  file.insert(file.end(), english.bytes().begin(), english.bytes().end());
+  for (int byte = 0; byte < 256; ++byte) file[4 + byte] = static_cast<std::uint8_t>(255 - byte);
+  directory.write_bytes(qvx::kOptionsFileName, file);
+}
+
+TEST_F(KelvanoDbTest, KeysCollateThroughTheDirectorysOptionsFileAsTheProgramsDo) {
+  make_sample();
+  write_reversing_options_file(*this);
+  std::string found = faults();
+  EXPECT_NE(found.find("RADIO.K01: the entry of record 1 does not hold the record's value"), std::string::npos)
+      << found;
+  ToolRun rebuild = run({"rebuild"});
+  EXPECT_EQ(rebuild.code, 0) << rebuild.err;
+  EXPECT_EQ(run({"check"}).code, 0);
+  fs::remove(path(qvx::kOptionsFileName));
+  EXPECT_NE(faults().find("RADIO.K01: the entry of record 1 does not hold the record's value"), std::string::npos);
 }
 
 TEST_F(KelvanoDbTest, ADamagedMemoChainStopsExportWithoutTouchingTheFiles) {
