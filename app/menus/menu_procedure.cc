@@ -47,15 +47,9 @@ void MenuProcedure::run(Kit& kit) {
   kit.hide_cursor();
   kit.assign(choice_text_, "");
   for (;;) {
-    kit.exit_keys({keys::kCtrlEsc, keys::kCtrlEnter});
-    kit.accept();
-    if (kit.keycode() == keys::kCtrlEsc) return;
-    if (kit.keycode() == keys::kCtrlEnter) {
-      kit.update();
-      kit.select(relative_field(0));
-      kit.complete();
-      continue;
-    }
+    const EntryTurn turn = kit.entry_turn();
+    if (turn == EntryTurn::kCtrlEsc) return;
+    if (turn == EntryTurn::kCompleting) continue;
     switch (kit.field()) {
       case kFirstControlPoint:
         if (kit.keycode() == keys::kEsc) return;

@@ -67,6 +67,17 @@ void Kit::select(int field_number) { qvx::screen::op_select(runtime, number(fiel
 
 void Kit::complete() { qvx::screen::op_select(runtime); }
 
+EntryTurn Kit::entry_turn() {
+  exit_keys({keys::kCtrlEsc, keys::kCtrlEnter});
+  accept();
+  if (keycode() == keys::kCtrlEsc) return EntryTurn::kCtrlEsc;
+  if (keycode() != keys::kCtrlEnter) return EntryTurn::kField;
+  update();
+  select(relative_field(0));
+  complete();
+  return EntryTurn::kCompleting;
+}
+
 void Kit::beep() { qvx::screen::op_beep(runtime); }
 
 void Kit::color(int foreground, int background) {

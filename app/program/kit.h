@@ -39,6 +39,13 @@ using qvx::screen::REQ_LOOKUP;
 // as the signed 16-bit number the field statements take it as (-16384 + n).
 constexpr int relative_field(int offset) { return static_cast<std::int16_t>(0xC000 + offset); }
 
+// How one turn of the entry loop ended (Kit::entry_turn).
+enum class EntryTurn {
+  kCtrlEsc,     // Ctrl-Esc: the procedure returns
+  kCompleting,  // Ctrl-Enter: the remaining fields are being completed; the loop goes on
+  kField,       // ACCEPT returned a field: act on FIELD() and KEYCODE()
+};
+
 class Kit {
  public:
   Kit(qvx::Runtime& runtime, const KelvanoGlobals& globals) : runtime(runtime), globals(globals) {}
@@ -84,6 +91,9 @@ class Kit {
   // SELECT(n) for an absolute or relative field number, and SELECT(): complete the remaining fields.
   void select(int field_number);
   void complete();
+  // One turn of the entry loop of the title, the menus and the forms: EXITKEY(), EXITKEY(Ctrl-Esc),
+  // EXITKEY(Ctrl-Enter), ACCEPT; after Ctrl-Enter UPDATE, SELECT of the current field and SELECT().
+  EntryTurn entry_turn();
   void beep();
   // COLOR(foreground, background) and COLOR(): the override ends.
   void color(int foreground, int background);

@@ -142,5 +142,14 @@ TEST_F(MenusTest, AProcedureEndingWithAnotherKeyBringsBackItsMenuOnTheSameItem) 
   expect_golden("repair_again", "repair_menu_7");
 }
 
+TEST_F(MenusTest, CtrlEnterCompletesTheTitleIntoTheMainMenuAndTakesTheHighlightedItem) {
+  keys.press(PcKey::kEnter, kModCtrl).snapshot("menu");
+  for (int i = 1; i < 6; ++i) keys.press(PcKey::kDown);
+  keys.press(PcKey::kEnter, kModCtrl).snapshot("reports");
+  EXPECT_EQ(run(), 255);
+  expect_golden("menu", "main_menu_1");
+  expect_golden("reports", "reports_menu_1");
+}
+
 }  // namespace
 }  // namespace kelvano
