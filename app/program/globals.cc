@@ -37,6 +37,7 @@ void declare_shared(qvx::DeclarationBuilder& global, KelvanoGlobals& globals) {
   globals.start_date = global.string_variable(8);
   globals.stop_date = global.string_variable(8);
   globals.warranty_total = global.decimal_variable(5, 2);
+  globals.selected_radio = global.long_variable();
 }
 
 }  // namespace

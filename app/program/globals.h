@@ -40,6 +40,9 @@ struct KelvanoGlobals {
   // The radio whose history is shown (strings of 10 and 20).
   qvx::VariableRef selected_dept_num = qvx::kNoVariable;
   qvx::VariableRef selected_ser_num = qvx::kNoVariable;
+  // The record number of that radio as it was picked (a long; 0: none picked). The department
+  // number key allows duplicates, so the history reads the radio back by this number.
+  qvx::VariableRef selected_radio = qvx::kNoVariable;
   // The reports' page and line counters (shorts).
   qvx::VariableRef report_page = qvx::kNoVariable;
   qvx::VariableRef report_line = qvx::kNoVariable;

@@ -4,16 +4,11 @@
 
 namespace kelvano {
 
-std::unique_ptr<Procedure> make_UPD_RADIO() { return placeholder(Proc::UPD_RADIO); }
 std::unique_ptr<Procedure> make_RPT_MAKE() { return placeholder(Proc::RPT_MAKE); }
 std::unique_ptr<Procedure> make_RPT_SER_NUM() { return placeholder(Proc::RPT_SER_NUM); }
 std::unique_ptr<Procedure> make_RPT_DEPT_NUM() { return placeholder(Proc::RPT_DEPT_NUM); }
 std::unique_ptr<Procedure> make_RPT_ASSIGNED() { return placeholder(Proc::RPT_ASSIGNED); }
 std::unique_ptr<Procedure> make_RPT_SER_BY() { return placeholder(Proc::RPT_SER_BY); }
-std::unique_ptr<Procedure> make_UPDT_REPAIR() { return placeholder(Proc::UPDT_REPAIR); }
-std::unique_ptr<Procedure> make_HIST_DN() { return placeholder(Proc::HIST_DN); }
-std::unique_ptr<Procedure> make_HIST_SN() { return placeholder(Proc::HIST_SN); }
-std::unique_ptr<Procedure> make_SHO_PROBLEM() { return placeholder(Proc::SHO_PROBLEM); }
 std::unique_ptr<Procedure> make_HIST_PRT_DN() { return placeholder(Proc::HIST_PRT_DN); }
 std::unique_ptr<Procedure> make_HIST_PRT_SN() { return placeholder(Proc::HIST_PRT_SN); }
 std::unique_ptr<Procedure> make_REPAIR_RPT() { return placeholder(Proc::REPAIR_RPT); }

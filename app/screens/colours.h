@@ -51,4 +51,21 @@ inline constexpr std::uint8_t kListRow = 0x17;
 inline constexpr std::uint8_t kLookup = 0x74;
 inline constexpr std::uint8_t kLookupHint = 0x71;
 
+// The record forms: white on red, yellow labels, bright cyan "(F2)" and key hints; a field is
+// edited in black on white or in the reverse of its colour.
+inline constexpr std::uint8_t kForm = 0x4F;
+inline constexpr std::uint8_t kFormLabel = 0x4E;
+inline constexpr std::uint8_t kFormHint = 0x4B;
+inline constexpr std::uint8_t kFormEdited = 0x70;
+
+// The problem window: yellow on black in a red box, "[ENTER]" blinking bright cyan beside its
+// bright cyan "to Return".
+inline constexpr std::uint8_t kProblem = 0x0E;
+inline constexpr std::uint8_t kProblemBox = 0x04;
+inline constexpr std::uint8_t kProblemEnter = 0x8B;
+inline constexpr std::uint8_t kProblemHint = 0x0B;
+
+// The history selection windows: white on blue.
+inline constexpr std::uint8_t kSelection = 0x17;
+
 }  // namespace kelvano::colours
