@@ -48,6 +48,22 @@ ValueDescriptor text_descriptor(const FieldEntry& field, std::string& text) {
   return value;
 }
 
+// The field's screen value for the value its variable holds. REQUIRES: the field has a variable.
+std::string variable_text(Runtime& runtime, const ScreenContext& screen, const FieldEntry& field) {
+  ValueDescriptor variable = field_variable_descriptor(runtime, screen, field, Access::kRead);
+  std::string text(field.screen_value.length, ' ');
+  if (field.kind() == DK_TEXT_FIELD && variable.kind == VK_STRING_VAR) {
+    std::memcpy(text.data(), variable.address, std::min<std::size_t>(variable.length, text.size()));
+  } else {
+    ValueDescriptor shown = text_descriptor(field, text);
+    in_structure(runtime, screen, [&] {
+      convert_value(runtime, variable, shown);
+      return 0;
+    });
+  }
+  return text;
+}
+
 }  // namespace
 
 int repeat_count(Runtime& runtime, const ScreenContext& screen, const std::uint8_t* item) {
@@ -185,24 +201,14 @@ void field_show(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int 
 
 void field_load(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int index) {
   if (!has_variable(field)) return;
-  ValueDescriptor variable = field_variable_descriptor(runtime, screen, field, Access::kRead);
-  std::string text(field.screen_value.length, ' ');
-  if (field.kind() == DK_TEXT_FIELD && variable.kind == VK_STRING_VAR) {
-    std::memcpy(text.data(), variable.address, std::min<std::size_t>(variable.length, text.size()));
-  } else {
-    ValueDescriptor shown = text_descriptor(field, text);
-    in_structure(runtime, screen, [&] {
-      convert_value(runtime, variable, shown);
-      return 0;
-    });
-  }
-  field_show(runtime, screen, field, index, text);
+  field_show(runtime, screen, field, index, variable_text(runtime, screen, field));
 }
 
 void field_store(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int index) {
   if (!has_variable(field) || index < 1 || index > field.index_count()) return;
-  ValueDescriptor variable = field_variable_descriptor(runtime, screen, field, Access::kWrite);
   std::string text = field.values[static_cast<std::size_t>(index - 1)];
+  if (text == variable_text(runtime, screen, field)) return;
+  ValueDescriptor variable = field_variable_descriptor(runtime, screen, field, Access::kWrite);
   if (field.kind() == DK_TEXT_FIELD && variable.kind == VK_STRING_VAR) {
     std::memset(variable.address, ' ', variable.length);
     std::memcpy(variable.address, text.data(), std::min<std::size_t>(variable.length, text.size()));

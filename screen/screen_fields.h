@@ -44,7 +44,9 @@ void field_show(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int 
 // Nothing for a field without a variable.
 void field_load(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int index);
 
-// Sets the field's variable from its screen value at `index`. Nothing for a field without a variable.
+// Sets the field's variable from its screen value at `index`. Nothing for a field without a variable,
+// nor for one whose screen value is what its variable shows: storing that text back could only lose
+// what the field cannot show (a number too wide for its picture, which shows as stars).
 void field_store(Runtime& runtime, ScreenContext& screen, FieldEntry& field, int index);
 
 // The FieldEntry of the field item `item` (reference `item_ref`) of an opening screen: its screen value

@@ -136,6 +136,21 @@ TEST_F(ScreenFieldsTest, DisplayUpdateAndEraseOverARange) {
   EXPECT_EQ(text_of(shown), "pause ") << "pause fields are skipped";
 }
 
+TEST_F(ScreenFieldsTest, UpdateLeavesAVariableItsFieldStillShows) {
+  // 12,345.00 does not fit the price picture (stars); UPDATE of the field as it was shown keeps the
+  // value, and a field the user changed is stored as ever.
+  screen::screen_open(runtime, form());
+  screen::ScreenContext& screen = *engine().current();
+  set_real(cost, 12345);
+  screen::op_display(runtime, number(2), kNoVariable);
+  EXPECT_EQ(text_at(3, 10, 7), "*******");
+  screen::op_update(runtime, number(1), number(2));
+  EXPECT_EQ(text_of(cost), "12345");
+  screen::field_show(runtime, screen, screen.field(2), 1, "  99.50");
+  screen::op_update(runtime, number(2), kNoVariable);
+  EXPECT_EQ(text_of(cost), "99.5");
+}
+
 TEST_F(ScreenFieldsTest, ScreenValuesThroughTheConversions) {
   screen::screen_open(runtime, form());
   screen::ScreenContext& screen = *engine().current();
