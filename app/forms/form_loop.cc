@@ -13,23 +13,28 @@ namespace {
 // The message line's text for a request; other requests leave the message as it is.
 std::optional<std::string_view> request_message(int request) {
   switch (request) {
-    case REQ_ADD: return "Record will be Added";
-    case REQ_CHANGE: return "Record will be Changed";
-    case REQ_DELETE: return "Press Enter to Delete";
-    default: return std::nullopt;
+    case REQ_ADD:
+      return "Record will be Added";
+    case REQ_CHANGE:
+      return "Record will be Changed";
+    case REQ_DELETE:
+      return "Press Enter to Delete";
+    default:
+      return std::nullopt;
   }
 }
 
-bool is_write_request(int request) {
-  return request == REQ_ADD || request == REQ_CHANGE || request == REQ_DELETE;
-}
+bool is_write_request(int request) { return request == REQ_ADD || request == REQ_CHANGE || request == REQ_DELETE; }
 
 // What a failed write was doing, for the stop screen.
 std::string write_text(int request, std::string_view file_name) {
   switch (request) {
-    case REQ_ADD: return "Adding to " + std::string(file_name);
-    case REQ_CHANGE: return "Changing " + std::string(file_name);
-    default: return "Deleting from " + std::string(file_name);
+    case REQ_ADD:
+      return "Adding to " + std::string(file_name);
+    case REQ_CHANGE:
+      return "Changing " + std::string(file_name);
+    default:
+      return "Deleting from " + std::string(file_name);
   }
 }
 
@@ -167,10 +172,17 @@ class FormLoop {
       return true;
     }
     switch (request) {
-      case REQ_ADD: statements_.add(form_.file); break;
-      case REQ_CHANGE: statements_.put(form_.file); break;
-      case REQ_DELETE: statements_.erase(form_.file); break;
-      default: break;
+      case REQ_ADD:
+        statements_.add(form_.file);
+        break;
+      case REQ_CHANGE:
+        statements_.put(form_.file);
+        break;
+      case REQ_DELETE:
+        statements_.erase(form_.file);
+        break;
+      default:
+        break;
     }
     const int code = kit_.error_code();
     if (code == kCreatesDuplicateKey) {
@@ -207,9 +219,12 @@ class FormLoop {
   bool worth_writing(int request) {
     const bool changed = record_bytes() != opening_record_;
     switch (request) {
-      case REQ_ADD: return changed;
-      case REQ_CHANGE: return opened_on_record_ && changed;
-      default: return opened_on_record_;
+      case REQ_ADD:
+        return changed;
+      case REQ_CHANGE:
+        return opened_on_record_ && changed;
+      default:
+        return opened_on_record_;
     }
   }
 

@@ -28,12 +28,12 @@ namespace kelvano {
 // F2 on a field of the repair form: the radio chosen in a look-up list by one of its identifiers
 // fills that identifier and the other one.
 struct FormLookup {
-  int field = 0;                       // the field F2 is pressed on
-  Proc list = Proc::LKUP_DN;           // the look-up list
-  VariableRef key = kNoVariable;       // the radio key the list starts at
+  int field = 0;                          // the field F2 is pressed on
+  Proc list = Proc::LKUP_DN;              // the look-up list
+  VariableRef key = kNoVariable;          // the radio key the list starts at
   VariableRef radio_value = kNoVariable;  // the radio's field of that key
   VariableRef form_value = kNoVariable;   // the form's field the value goes to
-  int other_field = 0;                 // the form's field of the other identifier
+  int other_field = 0;                    // the form's field of the other identifier
   VariableRef radio_other = kNoVariable;
   VariableRef form_other = kNoVariable;
 };

@@ -23,16 +23,30 @@ struct Selection {
   int value_column = 0;  // of the selected value on row 4
   int value_width = 0;
   VariableRef KelvanoGlobals::*selected;  // selected_dept_num or selected_ser_num
-  std::size_t radio_field = 0;           // RAD:DEPT_NUM or RAD:SER_NUM
-  std::size_t radio_key = 0;             // RAD:BY_DEPT_NUM or RAD:BY_SER_NUM
+  std::size_t radio_field = 0;            // RAD:DEPT_NUM or RAD:SER_NUM
+  std::size_t radio_key = 0;              // RAD:BY_DEPT_NUM or RAD:BY_SER_NUM
   Proc lookup = Proc::LKUP_DN;
   Proc history = Proc::SHO_HST_DN;
 };
 
-constexpr Selection kByDeptNum{27, "Select Dept. Number", 8, 10, &KelvanoGlobals::selected_dept_num, 4, 2,
-                               Proc::LKUP_DN, Proc::SHO_HST_DN};
-constexpr Selection kBySerNum{29, "Select Serial Number:", 4, 20, &KelvanoGlobals::selected_ser_num, 2, 1,
-                              Proc::LKUP_SN, Proc::SHO_HST_SN};
+constexpr Selection kByDeptNum{27,
+                               "Select Dept. Number",
+                               8,
+                               10,
+                               &KelvanoGlobals::selected_dept_num,
+                               RAD_DEPT_NUM,
+                               RAD_BY_DEPT_NUM,
+                               Proc::LKUP_DN,
+                               Proc::SHO_HST_DN};
+constexpr Selection kBySerNum{29,
+                              "Select Serial Number:",
+                              4,
+                              20,
+                              &KelvanoGlobals::selected_ser_num,
+                              RAD_SER_NUM,
+                              RAD_BY_SER_NUM,
+                              Proc::LKUP_SN,
+                              Proc::SHO_HST_SN};
 
 // Field numbers.
 constexpr int kLeaveField = 1;

@@ -19,7 +19,7 @@ namespace screen = qvx::screen;
 
 // The labels, rows 5 to 14, each padded to its ":" at column 23.
 constexpr std::array<std::string_view, 10> kLabels{
-    "Make", "Model", "Serial Number", "Purchase Date", "Dept. Number", "Purchase Price", "Number of Channels",
+    "Make",        "Model",  "Serial Number", "Purchase Date", "Dept. Number", "Purchase Price", "Number of Channels",
     "Assigned to", "Status", "Repair Shop"};
 constexpr int kLabelColumn = 5;
 constexpr int kColonColumn = 23;
@@ -41,16 +41,15 @@ class RadioForm : public Procedure {
     const VariableRef channels = form_number_picture(own, 3, 0);
     const VariableRef string4 = own.picture(qvx::string_picture(4));
     const VariableRef string15 = own.picture(qvx::string_picture(15));
-    const std::array<VariableRef, 10> topics{
-        own.string_constant("MAKE"),     own.string_constant("MODEL"),  own.string_constant("RAD_SER"),
-        own.string_constant("PURCHASE"), own.string_constant("RAD_DEPT"), own.string_constant("PRICE"),
-        own.string_constant("CHAN"),     own.string_constant("ASSIGNED"), own.string_constant("STATUS"),
-        own.string_constant("SER_BY")};
+    const std::array<VariableRef, 10> topics{own.string_constant("MAKE"),     own.string_constant("MODEL"),
+                                             own.string_constant("RAD_SER"),  own.string_constant("PURCHASE"),
+                                             own.string_constant("RAD_DEPT"), own.string_constant("PRICE"),
+                                             own.string_constant("CHAN"),     own.string_constant("ASSIGNED"),
+                                             own.string_constant("STATUS"),   own.string_constant("SER_BY")};
     const VariableRef empty = own.string_constant("");
 
     screen::ScreenBuilder builder(own);
-    screen_ = begin_pop_up_window(
-        builder, PopUpWindow{16, 50, colours::kForm, colours::kForm, /*separator_row=*/4});
+    screen_ = begin_pop_up_window(builder, PopUpWindow{16, 50, colours::kForm, colours::kForm, /*separator_row=*/4});
     FormFields form(builder, colours::kForm, colours::kFormEdited);
     builder.text(screen::ItemSpec{2, 13, colours::kForm, screen::kItemColourUnder}, "Update Radio");
     form.text(2, 26, colours::kForm, "Information");
@@ -65,16 +64,17 @@ class RadioForm : public Procedure {
       return FormField{row, kFieldColumn, topics[n], picture, radio.fields[n], flags, reverse};
     };
     form.control_point(3, 40);
-    form.entry(field(5, 0, string10, screen::kEntryRequired));
-    form.entry(field(6, 1, string10, 0));
-    form.entry(field(7, 2, string20, screen::kEntryUpperCase));
-    form.entry(field(8, 3, date, screen::kEntryOverwrite | screen::kEntryKeypad | screen::kEntryLeftJustify));
-    form.entry(field(9, 4, string10, screen::kEntryUpperCase | screen::kEntryKeypad));
-    form.entry(field(10, 5, price, screen::kEntryInsert | screen::kEntryKeypad));
-    form.entry(field(11, 6, channels, screen::kEntryInsert | screen::kEntryKeypad, true));
-    form.entry(field(12, 7, string10, 0));
-    form.menu(field(13, 8, string4, 0, true), {{31, "In"}, {36, "Out"}, {42, "Down"}});
-    form.entry(field(14, 9, string15, 0, true));
+    form.entry(field(5, RAD_MAKE, string10, screen::kEntryRequired));
+    form.entry(field(6, RAD_MODEL, string10, 0));
+    form.entry(field(7, RAD_SER_NUM, string20, screen::kEntryUpperCase));
+    form.entry(
+        field(8, RAD_PURCHASE, date, screen::kEntryOverwrite | screen::kEntryKeypad | screen::kEntryLeftJustify));
+    form.entry(field(9, RAD_DEPT_NUM, string10, screen::kEntryUpperCase | screen::kEntryKeypad));
+    form.entry(field(10, RAD_PRICE, price, screen::kEntryInsert | screen::kEntryKeypad));
+    form.entry(field(11, RAD_CHAN, channels, screen::kEntryInsert | screen::kEntryKeypad, true));
+    form.entry(field(12, RAD_ASSIGNED, string10, 0));
+    form.menu(field(13, RAD_STATUS, string4, 0, true), {{31, "In"}, {36, "Out"}, {42, "Down"}});
+    form.entry(field(14, RAD_SER_BY, string15, 0, true));
     form.control_point(14, 40);
     form.pause(14, 40, colours::kForm, empty);
 
@@ -85,7 +85,7 @@ class RadioForm : public Procedure {
     description_.write_field = kWriteField;
     description_.confirm_field = kConfirmField;
     description_.unique_field = kSerialNumberField;
-    description_.unique_key = radio.keys[1];
+    description_.unique_key = radio.keys[RAD_BY_SER_NUM];
   }
 
   void run(Kit& kit) override { run_form(kit, description_); }

@@ -34,6 +34,8 @@ constexpr std::array<Label, 10> kLabels{{{"Date"},
                                          {"Repair Under Waranty"},
                                          {"Date Paid"},
                                          {"Problem"}}};
+constexpr int kFirstRow = 4;
+constexpr int kProblemRow = 13;
 constexpr int kLabelColumn = 3;
 constexpr int kColonColumn = 25;
 constexpr int kProblemColonColumn = 20;
@@ -63,9 +65,9 @@ class RepairForm : public Procedure {
     const VariableRef problem = own.picture(qvx::string_picture(repairs.layout->memo_length));
     const VariableRef empty = own.string_constant("");
     auto topic = [&](std::string_view name) { return own.string_constant(name); };
-    const std::array<VariableRef, 10> topics{topic("DATE"),    topic("INVOICE"), topic("CHECK_NU"), topic("SER_BY"),
+    const std::array<VariableRef, 10> topics{topic("DATE"),     topic("INVOICE"), topic("CHECK_NU"), topic("SER_BY"),
                                              topic("REP_DEPT"), topic("REP_SER"), topic("COST"),     topic("WARANTY"),
-                                             topic("PAID"),    topic("PROBLEM")};
+                                             topic("PAID"),     topic("PROBLEM")};
 
     screen::ScreenBuilder builder(own);
     const VariableRef window = begin_pop_up_window(builder, PopUpWindow{18, 50, colours::kForm, colours::kForm});
@@ -76,30 +78,32 @@ class RepairForm : public Procedure {
     form.text(16, 3, colours::kFormHint, "Ctrl-Esc to Quit      Ctrl-Enter to Complete");
 
     const std::uint8_t keyed = screen::kEntryKeypad | screen::kEntryLeftJustify;
-    auto field = [&](int row, std::size_t topic_index, std::size_t file_field, VariableRef picture,
-                     std::uint8_t flags) {
-      return FormField{row, kFieldColumn, topics[topic_index], picture, repairs.fields[file_field], flags, true};
+    auto field = [&](int row, std::size_t file_field, VariableRef picture, std::uint8_t flags) {
+      return FormField{
+          row,   kFieldColumn, topics[static_cast<std::size_t>(row - kFirstRow)], picture, repairs.fields[file_field],
+          flags, true};
     };
     form.control_point(3, 41);
-    form.entry(field(4, 0, 0, date, screen::kEntryRequired | screen::kEntryOverwrite | keyed));
-    form.entry(field(5, 1, 1, string10, keyed));
-    form.entry(field(6, 2, 8, string10, screen::kEntryUpperCase | keyed));
-    form.entry(field(7, 3, 2, string15, screen::kEntryLeftJustify));
-    form.entry(field(8, 4, 4, string10, screen::kEntryUpperCase | keyed));
-    form.entry(field(9, 5, 3, string20, screen::kEntryUpperCase | keyed));
-    form.entry(field(10, 6, 5, cost, screen::kEntryInsert | screen::kEntryKeypad));
-    form.menu(field(11, 7, 6, string3, 0), {{32, "No"}, {38, "Yes"}});
-    form.entry(field(12, 8, 7, date, screen::kEntryOverwrite | keyed));
-    form.text_field(FormField{13, kProblemColumn, topics[9], problem, repairs.memo, screen::kEntryLeftJustify, true},
+    form.entry(field(4, REP_DATE, date, screen::kEntryRequired | screen::kEntryOverwrite | keyed));
+    form.entry(field(5, REP_INVOICE, string10, keyed));
+    form.entry(field(6, REP_CHECK_NUM, string10, screen::kEntryUpperCase | keyed));
+    form.entry(field(7, REP_SER_BY, string15, screen::kEntryLeftJustify));
+    form.entry(field(8, REP_DEPT_NUM, string10, screen::kEntryUpperCase | keyed));
+    form.entry(field(9, REP_SER_NUM, string20, screen::kEntryUpperCase | keyed));
+    form.entry(field(10, REP_COST, cost, screen::kEntryInsert | screen::kEntryKeypad));
+    form.menu(field(11, REP_WARANTY, string3, 0), {{32, "No"}, {38, "Yes"}});
+    form.entry(field(12, REP_PAID, date, screen::kEntryOverwrite | keyed));
+    form.text_field(FormField{kProblemRow, kProblemColumn, topics[kProblemRow - kFirstRow], problem, repairs.memo,
+                              screen::kEntryLeftJustify, true},
                     3, 25);
     form.control_point(13, 47);
     form.pause(13, 47, colours::kForm, empty);
 
     lookups_ = {{
-        {kDeptNumField, Proc::LKUP_DN, radio.keys[2], radio.fields[4], repairs.fields[4], kSerNumField,
-         radio.fields[2], repairs.fields[3]},
-        {kSerNumField, Proc::LKUP_SN, radio.keys[1], radio.fields[2], repairs.fields[3], kDeptNumField,
-         radio.fields[4], repairs.fields[4]},
+        {kDeptNumField, Proc::LKUP_DN, radio.keys[RAD_BY_DEPT_NUM], radio.fields[RAD_DEPT_NUM],
+         repairs.fields[REP_DEPT_NUM], kSerNumField, radio.fields[RAD_SER_NUM], repairs.fields[REP_SER_NUM]},
+        {kSerNumField, Proc::LKUP_SN, radio.keys[RAD_BY_SER_NUM], radio.fields[RAD_SER_NUM],
+         repairs.fields[REP_SER_NUM], kDeptNumField, radio.fields[RAD_DEPT_NUM], repairs.fields[REP_DEPT_NUM]},
     }};
     description_.screen = window;
     description_.message_line = message_line;
@@ -116,7 +120,7 @@ class RepairForm : public Procedure {
  private:
   static void add_labels(FormFields& form) {
     for (std::size_t i = 0; i < kLabels.size(); ++i) {
-      const int row = 4 + static_cast<int>(i);
+      const int row = kFirstRow + static_cast<int>(i);
       const Label& label = kLabels[i];
       const bool last = i + 1 == kLabels.size();
       std::string text(label.text);

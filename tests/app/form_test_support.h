@@ -73,8 +73,7 @@ class FormTest : public ProgramTest {
   // Calls `proc` with `request` on record `record` of `file` (0: a cleared buffer, as a list adds);
   // `request_after` and `keycode_after` take what the procedure left.
   // `prepare` runs first, on the open files.
-  void call_on_record(Proc proc, int request, VariableRef file, long record,
-                      std::function<void(Kit&)> prepare = {}) {
+  void call_on_record(Proc proc, int request, VariableRef file, long record, std::function<void(Kit&)> prepare = {}) {
     instead_of_title([=, this](Kit& kit) {
       FormStatements statements(kit);
       if (prepare) prepare(kit);

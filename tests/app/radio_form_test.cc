@@ -7,8 +7,8 @@
 namespace kelvano {
 namespace {
 
-using testing::PcKey;
 using testing::kModCtrl;
+using testing::PcKey;
 
 constexpr char kRadioHeader[] = "MAKE,MODEL,SER_NUM,PURCHASE,DEPT_NUM,PRICE,CHAN,ASSIGNED,STATUS,SER_BY";
 
@@ -29,7 +29,7 @@ class RadioFormTest : public testing::FormTest {
       FormStatements statements(kit);
       const FileRefs& radio = kit.globals.files.radio;
       statements.get_number(radio.file, 1);
-      kit.assign(radio.fields[5], kit.number(12345));
+      kit.assign(radio.fields[RAD_PRICE], kit.number(12345));
       statements.put(radio.file);
       ASSERT_EQ(kit.error_code(), 0);
     };
@@ -51,16 +51,26 @@ class RadioFormTest : public testing::FormTest {
 TEST_F(RadioFormTest, AnAddedRadioHoldsWhatWasTyped) {
   call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
   keys.snapshot("radio_form_add")
-      .type("Motorola").press(PcKey::kEnter)
-      .type("HT1000").press(PcKey::kEnter)
-      .type("ab123").press(PcKey::kEnter)
-      .type("031589").press(PcKey::kEnter)
-      .type("d7").press(PcKey::kEnter)
-      .type("125.5").press(PcKey::kEnter)
-      .type("16").press(PcKey::kEnter)
-      .type("Smith").press(PcKey::kEnter)
-      .type("o").press(PcKey::kEnter)
-      .type("Comm Shop").press(PcKey::kEnter);
+      .type("Motorola")
+      .press(PcKey::kEnter)
+      .type("HT1000")
+      .press(PcKey::kEnter)
+      .type("ab123")
+      .press(PcKey::kEnter)
+      .type("031589")
+      .press(PcKey::kEnter)
+      .type("d7")
+      .press(PcKey::kEnter)
+      .type("125.5")
+      .press(PcKey::kEnter)
+      .type("16")
+      .press(PcKey::kEnter)
+      .type("Smith")
+      .press(PcKey::kEnter)
+      .type("o")
+      .press(PcKey::kEnter)
+      .type("Comm Shop")
+      .press(PcKey::kEnter);
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(keys.ran_out);
   expect_golden("radio_form_add");
@@ -69,7 +79,6 @@ TEST_F(RadioFormTest, AnAddedRadioHoldsWhatWasTyped) {
             (std::vector<std::string>{kRadioHeader, "Motorola,HT1000,AB123,3/15/89,D7,125.50,16,Smith,Out,Comm Shop"}));
   expect_files_sound();
 }
-
 
 TEST_F(RadioFormTest, PassingEveryFieldKeepsAPriceThePictureCannotShow) {
   two_radios();
