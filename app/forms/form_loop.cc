@@ -187,18 +187,26 @@ class FormLoop {
     const int code = kit_.error_code();
     if (code == kCreatesDuplicateKey) {
       kit_.assign(kit_.globals.form_message, kit_.error());
-      kit_.select(form_.first_data_field);
+      back_to(form_.first_data_field);
       return false;
     }
     if (code != 0) {
       const std::string error = kit_.error();
       kit_.stop("Error: " + error + " " + write_text(request, form_.file_name));
       kit_.assign(kit_.globals.form_message, error);
-      kit_.select(request == REQ_DELETE ? form_.confirm_field : form_.first_data_field);
+      back_to(request == REQ_DELETE ? form_.confirm_field : form_.first_data_field);
       return false;
     }
     kit_.set_request(REQ_DONE);
     return true;
+  }
+
+  // After a refused write the user is back at `field`, also when the form was being completed:
+  // selecting the write field itself first ends complete mode, which would otherwise pass every
+  // field again and repeat the refused write without end.
+  void back_to(int field) {
+    kit_.select(relative_field(0));
+    kit_.select(field);
   }
 
   void remember_opening_record() {

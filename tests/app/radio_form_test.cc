@@ -96,5 +96,124 @@ TEST_F(RadioFormTest, CtrlEnterInTheFirstFieldWritesAtOnceAndKeepsThePrice) {
   expect_make_changed();
 }
 
+TEST_F(RadioFormTest, ADeleteGoesToTheConfirmationWhereOtherKeysBeepAndEscLeaves) {
+  two_radios();
+  call_on_record(Proc::UPD_RADIO, REQ_DELETE, radio(), 1);
+  int beeps_before = 0;
+  int beeps_after = 0;
+  keys.snapshot("radio_form_delete");
+  count_beeps(beeps_before).type("x").press(PcKey::kDown).press(PcKey::kFunction, 0, 2);
+  count_beeps(beeps_after).snapshot("still_confirming").press(PcKey::kEsc);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  expect_golden("radio_form_delete");
+  EXPECT_EQ(beeps_after - beeps_before, 3);
+  EXPECT_EQ(qvx::platform::screen_dump(snapshot("still_confirming")), qvx::platform::screen_dump(snapshot("radio_form_delete")));
+  EXPECT_EQ(request_after, REQ_DELETE);
+  EXPECT_EQ(exported("radio").size(), 3u);
+}
+
+// An existing serial number typed into a new radio: "CREATES DUPLICATE ENTRY" when the field is
+// left, a beep, and the cursor stays in the serial number. A blank serial number is a value of the
+// unique key too: with a radio without one, a second one is refused the same way.
+class RadioFormSerialTest : public RadioFormTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RadioFormSerialTest, ASerialNumberInUseIsRefusedOnItsField) {
+  two_radios();
+  import("radio", "MAKE,SER_NUM\nUniden,\n");
+  call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
+  int beeps_before = 0;
+  int beeps_after = 0;
+  keys.type("Icom").press(PcKey::kEnter).press(PcKey::kEnter).type(GetParam());
+  count_beeps(beeps_before).press(PcKey::kEnter);
+  count_beeps(beeps_after).snapshot("refused").type("9").press(PcKey::kEsc, kModCtrl);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_EQ(row_text("refused", 10), "   radio 4 of t║            CREATES DUPLICATE ENTRY           ║                 ");
+  EXPECT_EQ(beeps_after - beeps_before, 1);
+  EXPECT_EQ(snapshot("refused").cursor_row, 13) << "still in the serial number";
+  EXPECT_EQ(request_after, REQ_ADD);
+  EXPECT_EQ(exported("radio").size(), 4u) << "nothing added";
+}
+
+INSTANTIATE_TEST_SUITE_P(InUseAndBlank, RadioFormSerialTest, ::testing::Values("m200", ""));
+
+TEST_F(RadioFormTest, AnEmptyMakeFlashesAndKeepsTheCursor) {
+  call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
+  int beeps_before = 0;
+  int beeps_after = 0;
+  count_beeps(beeps_before).press(PcKey::kEnter).snapshot("flashing").type("q");
+  count_beeps(beeps_after).snapshot("after_the_flash").press(PcKey::kEsc, kModCtrl);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_NE(row_text("flashing", 12).find("Make              : ██████████ "), std::string::npos);
+  EXPECT_EQ(beeps_after - beeps_before, 1);
+  EXPECT_NE(row_text("after_the_flash", 12).find("Make              :                          ║"), std::string::npos)
+      << "the key that ended the flash is used up";
+  EXPECT_EQ(request_after, REQ_ADD);
+  EXPECT_EQ(exported("radio").size(), 1u);
+}
+
+TEST_F(RadioFormTest, CtrlEscLeavesWithoutWritingAndTheRequestUnchanged) {
+  two_radios();
+  call_on_record(Proc::UPD_RADIO, REQ_CHANGE, radio(), 2);
+  keys.press(PcKey::kHome, kModCtrl).type("Icom").press(PcKey::kEnter).type("X1").press(PcKey::kEsc, kModCtrl);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_EQ(request_after, REQ_CHANGE);
+  EXPECT_EQ(exported("radio")[2], "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center");
+}
+
+TEST_F(RadioFormTest, EscInTheFirstDataFieldLeavesWithoutAdding) {
+  call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
+  keys.press(PcKey::kEsc);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_EQ(request_after, REQ_ADD);
+  EXPECT_EQ(keycode_after, keys::kEsc);
+  EXPECT_EQ(exported("radio").size(), 1u);
+}
+
+TEST_F(RadioFormTest, AWriteContinuedFromTheStopScreenKeepsTheFormOpenWithTheError) {
+  // The radio is deleted (as by another program) while its form is open for a change.
+  two_radios();
+  instead_of_title([this](Kit& kit) {
+    FormStatements statements(kit);
+    statements.get_number(radio(), 1);
+    statements.erase(radio());
+    kit.set_request(REQ_CHANGE);
+    kit.call(Proc::UPD_RADIO);
+    request_after = kit.request();
+  });
+  keys.press(PcKey::kEnter, kModCtrl).snapshot("stop_screen").press(PcKey::kEnter).snapshot("back_in_the_form");
+  keys.press(PcKey::kEsc, kModCtrl);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_NE(row_text("stop_screen", 13).find("'Error: RECORD NOT AVAILABLE Changing RADIO'"), std::string::npos)
+      << row_text("stop_screen", 13);
+  EXPECT_EQ(row_text("back_in_the_form", 10), "   radio 4 of t║             RECORD NOT AVAILABLE             ║                 ");
+  EXPECT_EQ(snapshot("back_in_the_form").cursor_row, 11) << "on the make";
+  EXPECT_EQ(request_after, REQ_CHANGE) << "not done";
+  EXPECT_EQ(exported("radio").size(), 2u);
+  expect_files_sound();
+}
+
+// Enter, and Ctrl-Enter (which comes back through complete mode with KEYCODE() 0), delete.
+class RadioFormConfirmTest : public RadioFormTest, public ::testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(RadioFormConfirmTest, TheConfirmationDeletes) {
+  two_radios();
+  call_on_record(Proc::UPD_RADIO, REQ_DELETE, radio(), 1);
+  keys.press(PcKey::kEnter, GetParam());
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_EQ(request_after, REQ_DONE);
+  EXPECT_EQ(exported("radio"),
+            (std::vector<std::string>{kRadioHeader, "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center"}));
+  expect_files_sound();
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndCtrlEnter, RadioFormConfirmTest, ::testing::Values(std::uint8_t{0}, kModCtrl));
+
 }  // namespace
 }  // namespace kelvano
