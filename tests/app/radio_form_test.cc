@@ -148,8 +148,9 @@ TEST_F(RadioFormTest, AnEmptyMakeFlashesAndKeepsTheCursor) {
   EXPECT_FALSE(keys.ran_out);
   EXPECT_NE(row_text("flashing", 12).find("Make              : ██████████ "), std::string::npos);
   EXPECT_EQ(beeps_after - beeps_before, 1);
-  EXPECT_NE(row_text("after_the_flash", 12).find("Make              :                          ║"), std::string::npos)
+  EXPECT_NE(row_text("after_the_flash", 12).find("Make              :" + std::string(24, ' ') + "║"), std::string::npos)
       << "the key that ended the flash is used up";
+  EXPECT_EQ(snapshot("after_the_flash").cursor_row, 11) << "still in the make";
   EXPECT_EQ(request_after, REQ_ADD);
   EXPECT_EQ(exported("radio").size(), 1u);
 }
