@@ -117,7 +117,7 @@ TEST_F(MenusTest, AProcedureLeftWithEscOrCtrlEscLeadsBackToTheTitle) {
   go_to({7, 6, 1});
   keys.press(PcKey::kEsc).snapshot("after_esc");
   keys.press(PcKey::kEnter).snapshot("menu");
-  go_to({2});
+  keys.press(PcKey::kDown).press(PcKey::kEnter);  // the main menu's item 2
   ctrl_esc();
   keys.snapshot("after_ctrl_esc").press(PcKey::kEsc);
   EXPECT_EQ(run(), 0);
