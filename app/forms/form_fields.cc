@@ -1,7 +1,7 @@
 #include "app/forms/form_fields.h"
 
 #include "app/screens/shaded_frame.h"
-#include "screen/picture_builder.h"
+#include "picture/picture_builder.h"
 
 namespace kelvano {
 

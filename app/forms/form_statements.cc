@@ -1,9 +1,9 @@
 #include "app/forms/form_statements.h"
 
 #include "files/record_statements.h"
-#include "screen/accept.h"
-#include "screen/clear.h"
-#include "screen/key_statements.h"
+#include "entry/accept.h"
+#include "table/clear.h"
+#include "entry/key_statements.h"
 #include "screen/screen_statements.h"
 
 namespace kelvano {

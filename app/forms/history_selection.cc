@@ -9,7 +9,7 @@
 #include "app/program/procedure.h"
 #include "app/screens/colours.h"
 #include "app/screens/shaded_frame.h"
-#include "screen/picture_builder.h"
+#include "picture/picture_builder.h"
 
 namespace kelvano {
 namespace {

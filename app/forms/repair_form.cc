@@ -10,8 +10,8 @@
 #include "app/program/procedure.h"
 #include "app/screens/colours.h"
 #include "app/screens/shaded_frame.h"
-#include "screen/edit_field.h"
-#include "screen/picture_builder.h"
+#include "entry/edit_field.h"
+#include "picture/picture_builder.h"
 
 namespace kelvano {
 namespace {
