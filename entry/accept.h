@@ -1,3 +1,8 @@
+// entry/ is the room of the keyboard and field entry: the keyboard wait and key translation, exit
+// keys, ACCEPT and its state, every field editor (strings, digits, texts, pauses), menu fields and
+// their choices. A date typed into a field is checked by its editor here; F1 is handed to the help
+// window installed from help/.
+//
 // ACCEPT and the statements around it: the walk over the current screen's fields, forward and back
 // through repeat groups and back fields, with SELECT, complete mode, FIELD() and PENDINGFIELD().
 #pragma once

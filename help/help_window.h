@@ -1,3 +1,7 @@
+// help/ is the room of help: the help file's format, its reader and index, the help windows with
+// their links and history, and the application's help text source (kelvano_help.txt) that the help
+// compiler turns into the help file.
+//
 // Help windows: what F1 shows. The topic is looked up in the help file's index, its prepared
 // screen is shown next to the area help was asked for (or where the topic fixes it), and the user
 // walks its links with Enter, the arrows, Tab and the key letters, goes back with PgUp and returns

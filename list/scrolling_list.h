@@ -1,3 +1,6 @@
+// list/ is the room of the scrolling list, the pattern every list procedure follows: the list loop,
+// its point field (the highlight bar) and the update request of its form procedure.
+//
 // The scrolling list: one page of a data file in the order of one of its keys, held in a memory
 // table (one entry per row: the row's display columns, then the record pointer), a highlight bar
 // (the point field) over it, a locator that jumps to the first record whose key value begins with

@@ -1,3 +1,8 @@
+// picture/ is the room of display formats: pictures, their builder and parser, the digit layouts,
+// decimal text, formatting a value through a picture and reading it back (FORMAT, DEFORMAT and the
+// text functions that work through pictures), and the hooks through which the core's conversions
+// reach them. It knows nothing of screens.
+//
 // Pictures: compiled display formats that say how a value is shown in a fixed number of screen or
 // report positions and how such text is read back into a value.
 //

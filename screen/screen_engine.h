@@ -1,3 +1,8 @@
+// screen/ is the room of screens as structures and as paint: the screen records a program
+// declares, OPEN and close of screens, painting fields and colours, window placement, the areas a
+// window saves and gives back, and the screen statements. It reads no keys; field entry sits above
+// it in entry/.
+//
 // The screen engine's state in a runtime: the screen stack, the current colour, the last area, the
 // COLOR override and the display state. It lives in Runtime::screen_engine; install_screen_engine
 // puts its hooks into the core (screen fields of the conversions, the closing of a returning

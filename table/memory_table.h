@@ -1,3 +1,6 @@
+// table/ is the room of memory tables: their statements, store, sort, keys and builder, and CLEAR of
+// tables and files. It stands on the file engine and the core only.
+//
 // The memory-table statements. A memory table is an ordered list of fixed-layout entries; the
 // statements copy entries between the table's entry buffer and its store, by entry number or by the
 // value of one of the entry's own fields.
