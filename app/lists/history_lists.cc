@@ -4,29 +4,14 @@
 // problem text, and Ins, Enter, Ctrl-Enter and Del call the repair form as the repair lists do; a
 // repair added here starts with the radio's department and serial numbers, so that it belongs to
 // this history.
+#include "app/lists/list_looks.h"
 #include "app/lists/list_procedure.h"
-#include "app/screens/colours.h"
 #include "files/record_statements.h"
 #include "screen/screen_statements.h"
 #include "table/clear.h"
 
 namespace kelvano {
 namespace {
-
-constexpr ListLook kHistoryLook{
-    .screen_colour = colours::kListScreen,
-    .box_colour = colours::kListBox,
-    .title_colour = colours::kListTitle,
-    .locate_colour = colours::kListHint,
-    .locator_colour = colours::kListScreen,
-    .hint_colour = colours::kListHint,
-    .heading_colour = colours::kListHeading,
-    .row_colour = colours::kListRow,
-    .help_topic = "HISTORY",
-    .page_rows = 15,
-    .box_bottom = 25,
-    .tee_rows = {5, 22},
-};
 
 constexpr ListText kHeadings[] = {{6, 3, "Date"}, {6, 13, "Invoice #"}, {6, 25, "Repair Shop"}, {6, 42, "Cost"},
                                   {6, 51, "Check #"}, {6, 63, "Paid"}, {6, 72, "Warranty"}};

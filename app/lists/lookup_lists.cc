@@ -1,26 +1,11 @@
 // The two look-ups: small windows listing RADIO by department number or by serial number, from
 // which the repair form and the history selections choose a radio (called with REQ_LOOKUP), with
 // the radio form UPD_RADIO for adding, changing and deleting.
+#include "app/lists/list_looks.h"
 #include "app/lists/list_procedure.h"
-#include "app/screens/colours.h"
 
 namespace kelvano {
 namespace {
-
-constexpr ListLook kLookupLook{
-    .screen_colour = colours::kLookup,
-    .box_colour = colours::kLookup,
-    .title_colour = colours::kLookup,
-    .locate_colour = colours::kLookupHint,
-    .locator_colour = colours::kLookup,
-    .hint_colour = colours::kLookupHint,
-    .heading_colour = colours::kLookup,
-    .row_colour = colours::kLookup,
-    .help_topic = "",
-    .page_rows = 16,
-    .box_bottom = 23,
-    .tee_rows = {3, 20},
-};
 
 constexpr ListColumn kDeptNumColumns[] = {{RAD_DEPT_NUM, 7}, {RAD_MAKE, 18}, {RAD_MODEL, 29}};
 constexpr ListText kDeptNumHints[] = {{21, 3, "Ins to Add"}, {21, 27, "Enter to Change"}, {22, 3, "Del to Delete"},

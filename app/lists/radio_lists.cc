@@ -1,24 +1,10 @@
 // The five radio lists: RADIO in the order of each of its keys, with the radio form UPD_RADIO.
+#include "app/lists/list_looks.h"
 #include "app/lists/list_procedure.h"
 #include "app/screens/colours.h"
 
 namespace kelvano {
 namespace {
-
-constexpr ListLook kRadioListLook{
-    .screen_colour = colours::kRadioListScreen,
-    .box_colour = colours::kListBox,
-    .title_colour = colours::kRadioListScreen,
-    .locate_colour = colours::kListHint,
-    .locator_colour = colours::kListHint,
-    .hint_colour = colours::kListHint,
-    .heading_colour = colours::kListHeading,
-    .row_colour = colours::kListRow,
-    .help_topic = "TABLE",
-    .page_rows = 15,
-    .box_bottom = 25,
-    .tee_rows = {5, 22},
-};
 
 constexpr ListText kHints[] = {{23, 14, "Ins to Add"}, {23, 54, "Enter to Change"}, {24, 14, "Del to Delete"},
                                {24, 53, "Ctrl-Esc to Exit"}};

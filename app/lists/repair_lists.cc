@@ -1,24 +1,10 @@
 // The five repair lists: REPAIRS in the order of each of its keys, with the repair form UPDT_REPAIR.
+#include "app/lists/list_looks.h"
 #include "app/lists/list_procedure.h"
 #include "app/screens/colours.h"
 
 namespace kelvano {
 namespace {
-
-constexpr ListLook kRepairListLook{
-    .screen_colour = colours::kListScreen,
-    .box_colour = colours::kListBox,
-    .title_colour = colours::kListTitle,
-    .locate_colour = colours::kListHint,
-    .locator_colour = colours::kListScreen,
-    .hint_colour = colours::kListHint,
-    .heading_colour = colours::kListHeading,
-    .row_colour = colours::kListRow,
-    .help_topic = "TABLE",
-    .page_rows = 15,
-    .box_bottom = 25,
-    .tee_rows = {5, 22},
-};
 
 constexpr ListText kHints[] = {{23, 14, "Ins to Add"}, {23, 53, "Enter to Change"}, {24, 14, "Del to Delete"},
                                {24, 52, "Ctrl-Esc to Exit"}};
