@@ -4,6 +4,8 @@
 #include "list/scrolling_list.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "core/conversion.h"
 #include "core/runtime.h"
@@ -29,6 +31,26 @@ ListVariables declare_list_variables(DeclarationBuilder& builder) {
   v.point_field = builder.byte_constant(kListPointField);
   v.cache_amount = builder.real_constant(0.25);
   return v;
+}
+
+bool key_texts_equal(Runtime& runtime, VariableRef key, std::string_view a, std::string_view b) {
+  bool folds = false;
+  const std::array<std::uint8_t, 256>* collation = nullptr;
+  if (std::optional<files::FileArgument> argument = files::resolve_file_argument(runtime, key, "FILTER");
+      argument && argument->key != nullptr) {
+    folds = (argument->key->definition.flags & files::KF_NOCASE) != 0;
+    const auto& table = files::file_engine(runtime).collating_table;
+    collation = table ? &*table : nullptr;
+  }
+  auto weight = [&](std::string_view text, std::size_t at) {
+    std::uint8_t byte = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
+    if (folds && byte >= 'a' && byte <= 'z') byte = static_cast<std::uint8_t>(byte - 'a' + 'A');
+    return collation != nullptr ? (*collation)[byte] : byte;
+  };
+  for (std::size_t at = 0; at < std::max(a.size(), b.size()); ++at) {
+    if (weight(a, at) != weight(b, at)) return false;
+  }
+  return true;
 }
 
 ScrollingList::ScrollingList(Runtime& runtime, const ListDescription& list)
@@ -64,36 +86,12 @@ std::int32_t ScrollingList::records() {
   return count;
 }
 
-// The two values as the filter's key would hold them: blank-padded to one length, folded and
-// collated byte by byte.
-bool ScrollingList::filter_values_equal(std::string_view value, std::string_view equals) {
-  if (!filter_resolved_) {
-    filter_resolved_ = true;
-    if (std::optional<files::FileArgument> key = files::resolve_file_argument(runtime_, list_.filter.key, "FILTER");
-        key && key->key != nullptr) {
-      filter_folds_ = (key->key->definition.flags & files::KF_NOCASE) != 0;
-      const auto& table = files::file_engine(runtime_).collating_table;
-      filter_collation_ = table ? &*table : nullptr;
-    }
-  }
-  auto weight = [this](std::string_view text, std::size_t at) {
-    std::uint8_t b = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
-    if (filter_folds_ && b >= 'a' && b <= 'z') b = static_cast<std::uint8_t>(b - 'a' + 'A');
-    return filter_collation_ != nullptr ? (*filter_collation_)[b] : b;
-  };
-  const std::size_t length = std::max(value.size(), equals.size());
-  for (std::size_t at = 0; at < length; ++at) {
-    if (weight(value, at) != weight(equals, at)) return false;
-  }
-  return true;
-}
-
 bool ScrollingList::passes_filter() {
   if (list_.filter.field == kNoVariable) return true;
   ValueDescriptor field = describe_variable(runtime_, list_.filter.field, Access::kRead);
   const std::string value(field.text());
   ValueDescriptor equals = describe_variable(runtime_, list_.filter.equals, Access::kRead);
-  return filter_values_equal(value, equals.text());
+  return key_texts_equal(runtime_, list_.filter.key, value, equals.text());
 }
 
 // The record in the buffer becomes the entry buffer: its display fields and its record pointer.

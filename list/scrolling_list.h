@@ -12,7 +12,6 @@
 // index; the column variables are the group's display items.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,6 +75,12 @@ struct ListVariables {
   VariableRef point_field = kNoVariable;     // byte constant 3, for ROW, COL and COLS of the bar
   VariableRef cache_amount = kNoVariable;    // real constant 0.25: the key's share of node memory
 };
+
+// True when two texts are equal as `key` compares its values: over the longer of the two with
+// blanks after the shorter, letters folded to upper case when the key ignores case, every byte
+// through the collating table when one is loaded. Without a key (kNoVariable, or no key) the bytes
+// are compared as they stand, trailing blanks not counted.
+bool key_texts_equal(Runtime& runtime, VariableRef key, std::string_view a, std::string_view b);
 
 // Appends the list variables to a procedure's blocks (before its screen, whose repeat group names
 // the bar index).
@@ -160,7 +165,6 @@ class ScrollingList {
   int bar() { return static_cast<int>(long_of(list_.variables.bar_index)); }
   void set_bar(int row) { assign_long(list_.variables.bar_index, row); }
   bool passes_filter();
-  bool filter_values_equal(std::string_view value, std::string_view equals);
   void take_record();
   void paint_row();
   void blank_area();
@@ -173,10 +177,6 @@ class ScrollingList {
   PaintedRows painted_;
   // The list's open screen (null until it is opened).
   ScreenContext* screen_ = nullptr;
-  // How the filter compares: letters folded, and the collating table (null: none); resolved once.
-  bool filter_resolved_ = false;
-  bool filter_folds_ = false;
-  const std::array<std::uint8_t, 256>* filter_collation_ = nullptr;
 };
 
 }  // namespace qvx::screen
