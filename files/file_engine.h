@@ -39,6 +39,8 @@ class FileEngine : public RuntimeExtension {
   // Called once a second while a data file header shows another program's lock or unfinished
   // transaction; the statement layer installs the break check (the Program Stop screen) here.
   std::function<void(Runtime&)> on_header_wait;
+  // The handle of the data file whose header the wait is for, while the hook runs.
+  int waiting_handle = 0;
   // Called by a key rebuild after each stretch of its pass over the data file, with the key file's
   // path, the slots read so far and the file's slots; the data tool draws its progress line here.
   std::function<void(const std::string& key_path, std::uint32_t read, std::uint32_t slots)> on_build_progress;

@@ -193,6 +193,7 @@ DataFileHeader read_header(Runtime& runtime, FileControlBlock& file) {
       return read.header;
     }
     FileEngine& engine = file_engine(runtime);
+    engine.waiting_handle = file.handle;
     if (engine.on_header_wait) engine.on_header_wait(runtime);
     runtime.platform.clock.sleep_ms(kWaitMilliseconds);
   }

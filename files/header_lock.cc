@@ -41,6 +41,7 @@ void take_header_lock(Runtime& runtime, FileControlBlock& file) {
   if (file.header_lock != 0) return;
   FileEngine& engine = file_engine(runtime);
   while (!try_header_lock(runtime, file.handle, 1)) {
+    engine.waiting_handle = file.handle;
     if (engine.on_header_wait) engine.on_header_wait(runtime);
     runtime.platform.clock.sleep_ms(kWaitMilliseconds);
   }

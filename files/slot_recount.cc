@@ -115,7 +115,9 @@ SlotRecount recount_slots(Runtime& runtime, FileControlBlock& file) {
   }
   std::uint32_t free_head = chain.empty() ? 0 : chain.front();
   std::uint32_t deleted = static_cast<std::uint32_t>(chain.size());
-  recount.header_rewritten = file.slots != slots || file.deleted != deleted || file.highest != highest ||
+  // The header is written with a zero lock word: a word left by a program that stopped is cleared.
+  bool locked = read_header_once(runtime, file).header.lock_word != 0;
+  recount.header_rewritten = locked || file.slots != slots || file.deleted != deleted || file.highest != highest ||
                              file.lowest != lowest || file.free_head != free_head;
   file.slots = slots;
   file.deleted = deleted;

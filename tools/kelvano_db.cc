@@ -228,6 +228,10 @@ int run_kelvano_db(const std::vector<std::string>& all, std::istream& in, std::o
     Arguments arguments(args);
     return run_command(session, arguments, in, out, err);
   } catch (const qvx::FatalError& error) {
+    if (std::string held = held_header_words(error); !held.empty()) {
+      err << "kelvano-db: " << held << "\n";
+      return kExitFailure;
+    }
     err << "kelvano-db: " << args[0] << " stopped: error " << error.code() << " " << fatal_text(error.code());
     if (!error.message_line().empty()) err << " (" << error.message_line() << ")";
     err << "\n";

@@ -119,6 +119,10 @@ int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err) 
         }
       } catch (const qvx::FatalError& error) {
         progress.clear();
+        if (std::string held = held_header_words(error); !held.empty()) {
+          err << "kelvano-db: " << held << "\n";
+          return kExitFailure;
+        }
         std::string at_fault = error.message_line().empty() || error.message_line() == "ERROR IN BUILD"
                                    ? name
                                    : base_name(error.message_line());

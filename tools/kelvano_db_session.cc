@@ -29,6 +29,8 @@ namespace {
 constexpr int kFileNotFound = 2;
 constexpr int kCreatesDuplicateKey = 40;
 constexpr int kAccessDenied = 5;
+// Seconds the tool waits for a header another program holds.
+constexpr int kMostHeaderWaits = 5;
 
 std::string current_directory() {
   char* here = getcwd(nullptr, 0);
@@ -108,6 +110,12 @@ std::string in_use_words(const std::string& path) {
          "; try again when it has closed it";
 }
 
+std::string held_header_words(const qvx::FatalError& error) {
+  if (error.code() != kHeaderHeld) return "";
+  return base_name(error.message_line()) +
+         ": another program holds its header (a lock or an unfinished transaction); try again when it has ended";
+}
+
 std::string fatal_text(int code) {
   std::string text(qvx::fatal_error_text(code));
   return text.empty() ? std::string(qvx::error_table_text(code)) : text;
@@ -135,6 +143,14 @@ DataSession::DataSession(const std::string& directory, bool show_progress)
   runtime_.faults.dump_path = "/dev/null";
   runtime_.faults.key_source = [](qvx::Runtime&) { return qvx::KeyEvent{false, qvx::kKeyEnter}; };
   runtime_.faults.stop_screen_off = true;
+  // Another program's lock or unfinished transaction in a header: the tool gives up after a few
+  // seconds rather than wait for good.
+  qvx::files::file_engine(runtime_).on_header_wait = [waits = 0](qvx::Runtime& runtime) mutable {
+    if (++waits < kMostHeaderWaits) return;
+    qvx::files::FileEngine& engine = qvx::files::file_engine(runtime);
+    std::string path = engine.registry.path_of(engine.waiting_handle);
+    qvx::raise_fatal_error(runtime, path, kHeaderHeld);
+  };
   qvx::DeclarationBuilder builder(declarations_, data_, true);
   files_ = declare_kelvano_files(builder);
   record_number_ = builder.long_variable();

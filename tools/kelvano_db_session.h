@@ -11,6 +11,7 @@
 
 #include "app/kelvano_files.h"
 #include "core/declaration_block.h"
+#include "core/fatal_error.h"
 #include "core/runtime.h"
 #include "files/declared_file.h"
 #include "files/slot_recount.h"
@@ -106,6 +107,13 @@ std::string programs_holding(const std::string& path);
 // Why a file is refused to this program in words: another program has it open (naming the
 // programs seen), try again.
 std::string in_use_words(const std::string& path);
+
+// The fatal error the session raises when a header stays held by another program (its message
+// line the data file's path).
+inline constexpr int kHeaderHeld = 64;
+
+// That error in words naming the file; empty for any other error.
+std::string held_header_words(const qvx::FatalError& error);
 
 // Text of the code of a fatal error, as the stop report gives it.
 std::string fatal_text(int code);

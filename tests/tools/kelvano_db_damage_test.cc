@@ -91,6 +91,7 @@ const Damage kDamages[] = {
     {"data file cut at a slot's end", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(10)); }, "", true},
     {"bytes behind the last slot", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(13) + 7); }, ""},
     {"a slot zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", radio_slot(6), kRadioLength); }, ""},
+    {"lock word set", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 71, 7); }, ""},
     {"unfinished transaction without its log", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", 2, 0x21); }, ""},
     {"key file and data file both damaged", [](ToolDirectory& t) {
        resize(t, "RADIO.DAT", radio_slot(10) + 3);
@@ -104,6 +105,11 @@ const Damage kDamages[] = {
     // The memo blocks of the records cut off stay in the memo file, used by none.
     {"repairs file cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.DAT", kRepairsSlot1 + 15 * kRepairsLength); },
      "REPAIRS.MEM"},
+    // BUILD then opens the file itself, and waits for the lock as long as the tool lets it.
+    {"lock word set and a key file header zeroed", [](ToolDirectory& t) {
+       t.put_u32("RADIO.DAT", 71, 7);
+       zero(t, "RADIO.K02", 0, 35);
+     }, "RADIO.DAT"},
     {"memo file header", [](ToolDirectory& t) { t.put_text("REPAIRS.MEM", 0, "ZZ"); }, "REPAIRS.MEM"},
     {"memo file missing", [](ToolDirectory& t) { fs::remove(t.path("REPAIRS.MEM")); }, "REPAIRS.MEM"},
     {"memo chain beyond the memo file", [](ToolDirectory& t) { t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 1, 500); },
