@@ -33,7 +33,7 @@ struct KelvanoGlobals {
   std::array<qvx::VariableRef, kProcedureCount> directory{};
   KelvanoFiles files;
 
-  // The request code of lists, look-ups and forms (a short: screen/update_request.h).
+  // The request code of lists, look-ups and forms (a short: list/update_request.h).
   qvx::VariableRef update_request = qvx::kNoVariable;
   // The message line of the forms (string of 30).
   qvx::VariableRef form_message = qvx::kNoVariable;

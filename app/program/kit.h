@@ -9,7 +9,7 @@
 //
 // Relative field numbers (SELECT, DISPLAY, ...) are relative_field(0) for the current field,
 // relative_field(+1) for the next, relative_field(-1) for the previous; key codes are keys::kEsc,
-// keys::kEnter, keys::kCtrlEsc, keys::kCtrlEnter ... (screen/key_codes.h).
+// keys::kEnter, keys::kCtrlEsc, keys::kCtrlEnter ... (entry/key_codes.h).
 #pragma once
 
 #include <cstdint>
