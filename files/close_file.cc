@@ -9,6 +9,7 @@
 #include "files/file_engine.h"
 #include "files/file_header.h"
 #include "files/header_lock.h"
+#include "files/journal.h"
 #include "files/key_file.h"
 #include "files/logged_write.h"
 #include "files/open_file.h"
@@ -23,6 +24,7 @@ constexpr const char* kCloseText = "ERROR IN CLOSE";
 void close_open_parts(Runtime& runtime, DeclaredFile& declared) {
   FileControlBlock& file = declared.file;
   OpenFileRegistry& registry = file_engine(runtime).registry;
+  remove_journal(runtime, file.handle);
   for (auto& key : declared.keys) close_key_file(runtime, *key);
   if (declared.memo && declared.memo->handle != 0) {
     registry.remove_and_close(declared.memo->handle);

@@ -4,6 +4,7 @@
 #include "files/close_file.h"
 #include "files/descriptor_area.h"
 #include "files/file_engine.h"
+#include "files/journal_format.h"
 #include "files/file_header.h"
 #include "files/file_name.h"
 #include "files/key_file.h"
@@ -90,6 +91,8 @@ int create_file(Runtime& runtime, DeclaredFile& declared) {
     runtime.dos_error_code = status.error;
     return status.error;
   }
+  // A journal left by a crash belongs to the files now made anew: replayed, it would damage them.
+  platform::delete_file(journal_path(declared.path));
   FileEngine& engine = file_engine(runtime);
   file.handle = engine.registry.enter(declared.path, created, file.declaration);
   if (file.handle == 0) return kFileAlreadyOpen;

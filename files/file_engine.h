@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,8 +14,10 @@
 #include "core/runtime.h"
 #include "files/block_cache.h"
 #include "files/declared_file.h"
+#include "files/journal.h"
 #include "files/open_file_registry.h"
 #include "files/slot_recount.h"
+#include "files/statement_writes.h"
 #include "platform/flush_pool.h"
 
 namespace qvx::files {
@@ -46,6 +49,19 @@ class FileEngine : public RuntimeExtension {
   std::function<void(const std::string& key_path, std::uint32_t read, std::uint32_t slots)> on_build_progress;
   // The structures behind every file declaration the statements have named.
   DeclaredFiles declared;
+  // The journal of every data file opened for this program alone, by the data file's handle;
+  // OPEN gives a file one only while `use_journals` holds. A statement checkpoints once its
+  // journal has passed `journal_checkpoint_bytes`.
+  std::map<int, std::unique_ptr<Journal>> journals;
+  bool use_journals = true;
+  std::uint64_t journal_checkpoint_bytes = std::uint64_t{2} << 20;
+  // The writes of the running change statement, held until its journal record is on disk, and
+  // the handles whose writes are held (the data, memo and key files of the statement's file);
+  // `held_for` is the data file's handle, 0 when no writes are held.
+  StatementWrites held;
+  std::map<int, std::string> held_extensions;  // by handle: "K01", "MEM", "" for the data file
+  ChangeStampBytes held_stamp_before{};
+  int held_for = 0;
   // Forces a statement's touched files to disk side by side; created at the first flush.
   std::unique_ptr<platform::FlushPool> flush_pool;
   // True while a transaction log is being undone (CREATE and BUILD refuse to run meanwhile).

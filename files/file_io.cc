@@ -38,6 +38,8 @@ std::size_t read_at(Runtime& runtime, int handle, std::uint64_t offset, std::spa
   std::size_t done = 0;
   platform::DosStatus status = file->read_at(offset, bytes.data(), bytes.size(), done);
   if (!status) raise_io_error(runtime, handle, status);
+  FileEngine& engine = file_engine(runtime);
+  if (engine.held_for != 0) done = engine.held.overlay(handle, offset, bytes, done);
   return done;
 }
 
@@ -75,7 +77,7 @@ std::uint64_t file_size(Runtime& runtime, int handle) {
   std::uint64_t bytes = 0;
   platform::DosStatus status = file->size(bytes);
   if (!status) raise_io_error(runtime, handle, status);
-  return bytes;
+  return file_engine(runtime).held.size_with_writes(handle, bytes);
 }
 
 }  // namespace qvx::files

@@ -17,8 +17,8 @@ namespace qvx::files {
 // by " :" and the extended error number.
 [[noreturn]] void raise_io_error(Runtime& runtime, int handle, platform::DosStatus status);
 
-// Reads up to bytes.size() bytes at `offset` and returns how many came (fewer at the end of the file).
-// A failed read is a fatal I/O error.
+// Reads up to bytes.size() bytes at `offset` and returns how many came (fewer at the end of the file),
+// with the running statement's held writes laid over them. A failed read is a fatal I/O error.
 std::size_t read_at(Runtime& runtime, int handle, std::uint64_t offset, std::span<std::uint8_t> bytes);
 
 // Reads as read_at does, through `cache`: every block the range touches is taken from the cache or
@@ -26,7 +26,7 @@ std::size_t read_at(Runtime& runtime, int handle, std::uint64_t offset, std::spa
 std::size_t read_through(Runtime& runtime, BlockCache& cache, int handle, std::uint64_t offset,
                          std::span<std::uint8_t> bytes);
 
-// The size of the file of `handle` in bytes; a failure is a fatal I/O error.
+// The size of the file of `handle` in bytes, held writes included; a failure is a fatal I/O error.
 std::uint64_t file_size(Runtime& runtime, int handle);
 
 }  // namespace qvx::files

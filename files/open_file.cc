@@ -12,6 +12,8 @@
 #include "files/file_io.h"
 #include "files/file_name.h"
 #include "files/header_lock.h"
+#include "files/journal.h"
+#include "files/journal_replay.h"
 #include "files/key_file.h"
 #include "files/logged_write.h"
 #include "files/recovery.h"
@@ -191,6 +193,7 @@ int open_file(Runtime& runtime, DeclaredFile& declared, int mode) {
   if (name.code != 0) return name.code;
   declared.path = name.path;
   flush_touched_files(runtime);
+  replay_journal(runtime, declared.path);
 
   bool shared = is_opened_shared(mode);
   platform::DosFile dos_file;
@@ -243,6 +246,7 @@ int open_file(Runtime& runtime, DeclaredFile& declared, int mode) {
     if (int code = open_key_files(runtime, declared, mode)) return give_up(runtime, declared, code);
   }
   align_create_attribute(runtime, declared, header.attributes);
+  if (!shared && !read_only) attach_journal(runtime, file.handle, declared.path);
   return read_only ? kFileOpenedReadOnly : 0;
 }
 
@@ -299,6 +303,8 @@ int open_key_file(Runtime& runtime, DeclaredFile& declared, KeyControlBlock& key
 }
 
 void close_key_file(Runtime& runtime, KeyControlBlock& key) {
+  // The journal's records may hold writes to this key file: they are made durable while it is open.
+  if (key.handle != 0) checkpoint_journals(runtime);
   if (key.handle != 0) file_engine(runtime).registry.remove_and_close(key.handle);
   key.handle = 0;
   key.open = 0;

@@ -19,6 +19,7 @@ int OpenFileRegistry::enter(const std::string& path, platform::DosFile& file, st
   entry.file = std::move(file);
   entry.declaration = declaration;
   entry.cache_tag = ++last_cache_tag_;
+  if (tap_ != nullptr) entry.file.set_tap(tap_, path);
   return handle;
 }
 

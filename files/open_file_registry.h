@@ -39,6 +39,8 @@ class OpenFileRegistry {
   std::uint64_t cache_tag(int handle) const;
   // Closes the file of `handle` and removes its entry; an unknown handle does nothing.
   void remove_and_close(int handle);
+  // Attaches `tap` to every file entered from now on (nullptr: none).
+  void set_tap(platform::FileTap* tap) { tap_ = tap; }
   // Closes and removes every entry.
   void close_all();
   std::size_t size() const { return entries_.size(); }
@@ -46,6 +48,7 @@ class OpenFileRegistry {
  private:
   std::map<int, OpenFileEntry> entries_;
   std::uint64_t last_cache_tag_ = 0;
+  platform::FileTap* tap_ = nullptr;
 };
 
 }  // namespace qvx::files

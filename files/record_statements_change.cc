@@ -1,10 +1,12 @@
 // ADD, PUT and DELETE: the record's slot, its memo and its entries in every key change together,
-// and the files written are on disk when the statement returns. Indexes are left to BUILD.
+// held back until the statement's journal record is on disk, so that a crash leaves each statement
+// whole or not begun; what a statement wrote is on disk when it returns. Indexes are left to BUILD.
 #include "core/fatal_error.h"
 #include "files/file_header.h"
 #include "files/free_chain.h"
 #include "files/key_file.h"
 #include "files/key_tree.h"
+#include "files/logged_write.h"
 #include "files/memo_file.h"
 #include "files/open_file.h"
 #include "files/record_slot.h"
@@ -129,6 +131,7 @@ void op_add(Runtime& runtime, VariableRef ref) {
       return;
     }
   }
+  HeldStatementWrites held(runtime, declared);
   file.current_prefix.link = 0;
   if ((file.attributes & ATTR_MEMO) != 0 && declared.memo) {
     memo_or_fatal(runtime, memo_write(runtime, file, *declared.memo, file.current_prefix), kAddText);
@@ -175,6 +178,7 @@ void op_put(Runtime& runtime, VariableRef ref) {
     }
     changed.push_back(key.get());
   }
+  HeldStatementWrites held(runtime, declared);
   file.current_prefix.status = static_cast<std::uint8_t>(file.current_prefix.status & ~REC_HELD);
   file.status &= ~std::uint32_t{POS_HOLDING};
   if ((file.attributes & ATTR_MEMO) != 0 && declared.memo) {
@@ -212,6 +216,7 @@ void op_delete(Runtime& runtime, VariableRef ref) {
   SharedChange shared(runtime, declared);
   if (!current_record_changeable(runtime, file)) return;
   file.operation = OP_DELETE;
+  HeldStatementWrites held(runtime, declared);
   std::uint32_t n = file.current_record;
   bool memo = (file.attributes & ATTR_MEMO) != 0 && declared.memo.has_value();
   RecordPrefix memo_chain{file.current_prefix.status, memo ? file.current_prefix.link : 0};

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/critical_error.h"
 #include "core/fatal_error.h"
 #include "core/little_endian.h"
 #include "files/crc16.h"
@@ -11,6 +10,7 @@
 #include "files/file_io.h"
 #include "files/key_file.h"
 #include "files/key_tree.h"
+#include "files/logged_write.h"
 #include "files/memo_file.h"
 #include "files/open_file.h"
 #include "files/record_slot.h"
@@ -110,34 +110,12 @@ void read_memo(Runtime& runtime, DeclaredFile& file, const char* text) {
 }
 
 void finish_statement(Runtime& runtime) {
+  commit_held_writes(runtime);
   FileEngine& engine = file_engine(runtime);
   if (engine.touched.empty()) return;
   std::vector<int> handles(engine.touched.begin(), engine.touched.end());
   engine.touched.clear();
-  std::vector<platform::DosFile*> files;
-  std::vector<int> flushed;
-  for (int handle : handles) {
-    if (OpenFileEntry* entry = engine.registry.find(handle)) {
-      files.push_back(&entry->file);
-      flushed.push_back(handle);
-    }
-  }
-  if (!engine.flush_pool) engine.flush_pool = std::make_unique<platform::FlushPool>();
-  platform::DosStatus status = engine.flush_pool->flush_all(files);
-  // A flush that fails is a disk write that failed: the user may retry it; otherwise it is the
-  // statement's fatal I/O error naming the first file that cannot be written.
-  while (!status) {
-    std::size_t failed = 0;
-    for (; failed < files.size(); ++failed) {
-      status = files[failed]->flush();
-      if (!status) break;
-    }
-    if (status) return;
-    if (critical_disk_error(runtime, status.error, true) != CriticalAnswer::kRetry) {
-      raise_io_error(runtime, flushed[failed], status);
-    }
-    status = engine.flush_pool->flush_all(files);
-  }
+  force_to_disk(runtime, handles);
 }
 
 void raise_statement_error(Runtime& runtime, int handle, int code, const char* text) {

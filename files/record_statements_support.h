@@ -69,7 +69,8 @@ void release_hold(Runtime& runtime, FileControlBlock& file);
 // Reads the memo of the current record when the file has one; a failure is fatal with `text`.
 void read_memo(Runtime& runtime, DeclaredFile& file, const char* text);
 
-// Forces every file the statement wrote to disk, side by side; a failure is a fatal I/O error.
+// Ends a change statement: its held writes go into the journal and then into the files, and every
+// file written directly is forced to disk, side by side; a failure is a fatal I/O error.
 void finish_statement(Runtime& runtime);
 
 // Raises fatal `code` with the path of `handle` when it is registered, else with `text`.

@@ -141,6 +141,8 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     regular_ = other.regular_;
     locked_ = std::move(other.locked_);
     other.locked_.clear();
+    tap_ = std::exchange(other.tap_, nullptr);
+    tap_name_ = std::move(other.tap_name_);
   }
   return *this;
 }
@@ -228,7 +230,13 @@ DosStatus DosFile::write_at(std::uint64_t offset, const void* buffer, std::size_
     if (n == 0) return {kDosDiskFull, kDosDiskFull};
     done += static_cast<std::size_t>(n);
   }
+  if (tap_ != nullptr) tap_->wrote(tap_name_, offset, buffer, count);
   return {};
+}
+
+void DosFile::set_tap(FileTap* tap, std::string name) {
+  tap_ = tap;
+  tap_name_ = std::move(name);
 }
 
 DosStatus DosFile::truncate(std::uint64_t bytes) {
@@ -237,6 +245,7 @@ DosStatus DosFile::truncate(std::uint64_t bytes) {
   while (ftruncate(fd_, static_cast<off_t>(bytes)) != 0) {
     if (errno != EINTR) return errno_status(IoDirection::kWrite);
   }
+  if (tap_ != nullptr) tap_->truncated(tap_name_, bytes);
   return {};
 }
 
@@ -284,6 +293,7 @@ DosStatus DosFile::flush() {
   while (fdatasync(fd_) != 0) {
     if (errno != EINTR) return errno_status(IoDirection::kWrite);
   }
+  if (tap_ != nullptr) tap_->flushed(tap_name_);
   return {};
 }
 

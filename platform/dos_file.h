@@ -66,6 +66,17 @@ enum class IoDirection : std::uint8_t { kOther, kRead, kWrite };
 // Maps an errno value to the DOS error number and extended error of the same failure.
 DosStatus dos_status_from_errno(int errno_value, IoDirection direction = IoDirection::kOther);
 
+// Sees every write, truncation and flush of the files it is attached to, as the disk would see
+// them; tests of crash safety attach one to rebuild what a power cut could leave behind. It is
+// called on whichever thread does the service, after the service succeeded.
+class FileTap {
+ public:
+  virtual ~FileTap() = default;
+  virtual void wrote(const std::string& name, std::uint64_t offset, const void* bytes, std::size_t count) = 0;
+  virtual void truncated(const std::string& name, std::uint64_t bytes) = 0;
+  virtual void flushed(const std::string& name) = 0;
+};
+
 class DosFile {
  public:
   DosFile() = default;
@@ -110,6 +121,8 @@ class DosFile {
   DosStatus flush();
   // Closes the file; closing a closed file does nothing.
   void close();
+  // Attaches `tap` (nullptr: none) to this open under `name`; it stays with the open when moved.
+  void set_tap(FileTap* tap, std::string name);
   // The POSIX descriptor, for the platform's own use (the flush bench's whole-file-system sync).
   int descriptor() const { return fd_; }
 
@@ -129,6 +142,8 @@ class DosFile {
   AccessMode access_ = AccessMode::kRead;
   bool regular_ = false;  // a regular file (sharing applies), not a character device
   std::vector<LockedRange> locked_;
+  FileTap* tap_ = nullptr;
+  std::string tap_name_;
 };
 
 // Deletes a file by name; a file that some open (of any process) holds is refused with 5/32, as

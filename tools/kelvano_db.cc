@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/fatal_error.h"
+#include "files/journal_replay.h"
 #include "tools/kelvano_db_commands.h"
 
 namespace kelvano::db {
@@ -141,8 +142,17 @@ int run_file_command(DataSession& session, Arguments& args, std::istream& in, st
   return command_import(session, *file, csv, out, err);
 }
 
+// Every command but check sees the files as the statements that returned left them: a journal left
+// by a program that stopped is replayed first, as OPEN replays it (check reports it instead).
+void replay_journals(DataSession& session) {
+  for (DataFile file : {DataFile::kRadio, DataFile::kRepairs}) {
+    qvx::files::replay_journal(session.runtime(), session.path_of(layout_of(file).file_name));
+  }
+}
+
 int run_command(DataSession& session, Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
   const std::string& command = args[0];
+  if (command != "check") replay_journals(session);
   if (command == "dump" || command == "export" || command == "import")
     return run_file_command(session, args, in, out, err);
   if (command == "sample") return run_sample(session, args, out, err);

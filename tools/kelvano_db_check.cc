@@ -19,6 +19,7 @@
 #include "files/descriptor_area.h"
 #include "files/file_engine.h"
 #include "files/file_name.h"
+#include "files/journal_replay.h"
 #include "files/key_file.h"
 #include "files/key_tree_check.h"
 #include "files/memo_file.h"
@@ -56,6 +57,7 @@ class SetCheck {
   void check_memo();
   // Shows the step of the check on the progress line: the data file, each key file, the memo file.
   void show_step(std::size_t step, const std::string& name);
+  void check_journal();
 
   DataSession& session_;
   const FileLayout& layout_;
@@ -75,6 +77,7 @@ std::vector<std::string> SetCheck::run() {
     fault(data_name_, raw_.open_error);
     return faults_;
   }
+  check_journal();
   check_header();
   if (!raw_.header_usable()) return faults_;
   check_slots();
@@ -93,6 +96,30 @@ std::vector<std::string> SetCheck::run() {
 void SetCheck::show_step(std::size_t step, const std::string& name) {
   std::size_t steps = 1 + layout_.keys.size() + (layout_.memo_length != 0 ? 1 : 0);
   progress_.show("check " + name, step, steps);
+}
+
+// A journal with records holds statements that returned but are not all in the files yet (a program
+// stopped before its files were closed); opening the files replays them.
+void SetCheck::check_journal() {
+  std::string path = files::journal_path(session_.path_of(data_name_));
+  std::string name = data_name_ + ".JNL";
+  qvx::platform::DosFile journal;
+  if (!qvx::platform::DosFile::open(path, qvx::platform::AccessMode::kRead, qvx::platform::ShareMode::kDenyNone, journal)) return;
+  files::JournalContents contents;
+  if (!files::read_journal(journal, contents)) {
+    fault(name, "cannot be read");
+    return;
+  }
+  using State = files::JournalContents::State;
+  if (contents.state == State::kRecords) {
+    fault(name, "holds " + to_string(contents.records.size()) +
+                    " statements not yet forced into the files; opening the files replays them");
+  } else if (contents.state == State::kDamagedHeader) {
+    fault(name, "damaged: not a journal");
+  } else if (contents.state == State::kDamagedRecord) {
+    fault(name, "damaged: the record at offset " + to_string(contents.damage_offset) +
+                    " fails its check while later ones pass; the files cannot be opened");
+  }
 }
 
 template <std::size_t N>

@@ -14,6 +14,7 @@
 
 #include "core/little_endian.h"
 #include "core/national_table.h"
+#include "files/journal_format.h"
 #include "tool_directory.h"
 
 namespace kelvano::db {
@@ -299,6 +300,30 @@ TEST_F(KelvanoDbTest, DumpShowsTheHeaderAndEverySlot) {
   EXPECT_NE(dump.out.find("free-record chain    1"), std::string::npos);
   EXPECT_NE(dump.out.find("slot 1 deleted"), std::string::npos);
   EXPECT_NE(dump.out.find("slot 2 live,new link 0 MAKE=B MODEL= SER_NUM=2"), std::string::npos);
+}
+
+// A program that stopped before closing its files leaves a journal holding statements that returned:
+// check says so, and the next command brings the files up to date before it reads them.
+TEST_F(KelvanoDbTest, CheckReportsAJournalHoldingStatementsAndTheNextCommandReplaysIt) {
+  make_sample();
+  std::vector<std::uint8_t> data = bytes_of("RADIO.DAT");
+  qvx::files::JournalRecord record;
+  record.epoch = 1;
+  record.sequence = 1;
+  std::copy_n(data.begin() + 75, 8, record.stamp_before.begin());
+  std::string model = "REPLAYED  ";
+  record.writes.push_back({"", kRadioSlot1 + 5 + 10, std::vector<std::uint8_t>(model.begin(), model.end())});
+  auto header = qvx::files::encode_journal_header(1);
+  std::vector<std::uint8_t> journal(header.begin(), header.end());
+  std::vector<std::uint8_t> stored = qvx::files::encode_journal_record(record);
+  journal.insert(journal.end(), stored.begin(), stored.end());
+  write_bytes("RADIO.DAT.JNL", journal);
+  EXPECT_NE(faults().find("RADIO.DAT.JNL: holds 1 statements not yet forced into the files"), std::string::npos);
+  ToolRun dump = run({"dump", "radio"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_NE(dump.out.find("MODEL=REPLAYED"), std::string::npos) << dump.out;
+  EXPECT_EQ(run({"check"}).code, 0);
+  EXPECT_FALSE(fs::exists(path("RADIO.DAT.JNL")));
 }
 
 TEST_F(KelvanoDbTest, MissingKeyFilesAreRebuiltByCommandsThatWrite) {
