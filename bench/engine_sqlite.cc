@@ -73,90 +73,124 @@ void read_row(sqlite3_stmt* statement) {
   for (int c = 0; c < sqlite3_column_count(statement); ++c) (void)sqlite3_column_text(statement, c);
 }
 
-double load(Database& db, const Workload& workload) {
-  sqlite3_stmt* insert = db.prepare(
-      "INSERT INTO radio(make, model, ser_num, purchase, dept_num, price, chan, assigned, status, ser_by) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  Clock::time_point start = Clock::now();
-  for (const RadioRow& row : workload.radios) {
-    for (int f = 0; f < 10; ++f) bind_text(insert, f + 1, row.fields[static_cast<std::size_t>(f)]);
-    db.run(insert, "INSERT");
+constexpr const char* kInsert =
+    "INSERT INTO radio(make, model, ser_num, purchase, dept_num, price, chan, assigned, status, ser_by) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// A prepared statement, finalized with its owner.
+class Statement {
+ public:
+  Statement(Database& db, const char* sql) : statement_(db.prepare(sql)) {}
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  operator sqlite3_stmt*() const { return statement_; }
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+class SqliteSide : public Side {
+ public:
+  SqliteSide(const Workload& workload, const Places& places)
+      : workload_(workload),
+        fast_(places.fast_directory + "/radio.db", false),
+        db_(places.durable_directory + "/radio.db", true),
+        fast_insert_(fast_, kInsert),
+        insert_(db_, kInsert),
+        scan_(db_, "SELECT * FROM radio ORDER BY make COLLATE NOCASE, id"),
+        get_(db_, "SELECT * FROM radio WHERE ser_num = ? COLLATE NOCASE"),
+        page_(db_, "SELECT * FROM radio WHERE make >= ? COLLATE NOCASE ORDER BY make COLLATE NOCASE, id LIMIT 15"),
+        update_(db_, "UPDATE radio SET assigned = ? WHERE id = ?"),
+        erase_(db_, "DELETE FROM radio WHERE id = ?") {}
+
+  double run(Operation operation, std::size_t begin, std::size_t end) override {
+    Clock::time_point start = Clock::now();
+    switch (operation) {
+      case kLoadFast:
+        load(fast_, fast_insert_, begin, end);
+        break;
+      case kLoadDurable:
+        load(db_, insert_, begin, end);
+        break;
+      case kScanByKey:
+        for (std::size_t i = begin; i < end; ++i) {
+          if (sqlite3_step(scan_) != SQLITE_ROW) throw std::runtime_error("the scan saw " + std::to_string(i) + " rows");
+          read_row(scan_);
+        }
+        if (end == workload_.radios.size()) sqlite3_reset(scan_);
+        break;
+      case kGetByKey:
+        for (std::size_t i = begin; i < end; ++i) {
+          bind_text(get_, 1, workload_.radios[workload_.get_records[i] - 1].fields[kSerNum]);
+          if (sqlite3_step(get_) != SQLITE_ROW) db_.fail("GET by serial number");
+          read_row(get_);
+          sqlite3_reset(get_);
+        }
+        break;
+      case kSeekPage:
+        for (std::size_t i = begin; i < end; ++i) {
+          bind_text(page_, 1, workload_.seek_makes[i]);
+          while (sqlite3_step(page_) == SQLITE_ROW) read_row(page_);
+          sqlite3_reset(page_);
+        }
+        break;
+      case kPutKeyField:
+        for (std::size_t i = begin; i < end; ++i) {
+          bind_text(update_, 1, workload_.put_assigned[i]);
+          sqlite3_bind_int64(update_, 2, workload_.put_records[i]);
+          db_.run(update_, "UPDATE");
+        }
+        break;
+      case kDelete:
+        for (std::size_t i = begin; i < end; ++i) {
+          sqlite3_bind_int64(erase_, 1, workload_.delete_records[i]);
+          db_.run(erase_, "DELETE");
+        }
+        break;
+      case kBuildKeys: {
+        double seconds = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+          for (const char* name : {"by_make", "by_ser_num", "by_dept_num", "by_assigned", "by_ser_by"}) {
+            db_.exec(("DROP INDEX " + std::string(name)).c_str());
+          }
+          start = Clock::now();
+          for (const char* index : kIndexes) db_.exec(index);
+          seconds += seconds_since(start);
+        }
+        return seconds;
+      }
+      case kOperationCount:
+        throw std::runtime_error("no such operation");
+    }
+    return seconds_since(start);
   }
-  double seconds = seconds_since(start);
-  sqlite3_finalize(insert);
-  return seconds;
-}
+
+ private:
+  void load(Database& db, sqlite3_stmt* insert, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const RadioRow& row = workload_.radios[i];
+      for (int f = 0; f < 10; ++f) bind_text(insert, f + 1, row.fields[static_cast<std::size_t>(f)]);
+      db.run(insert, "INSERT");
+    }
+  }
+
+  const Workload& workload_;
+  Database fast_;
+  Database db_;
+  Statement fast_insert_;
+  Statement insert_;
+  Statement scan_;
+  Statement get_;
+  Statement page_;
+  Statement update_;
+  Statement erase_;
+};
 
 }  // namespace
 
-Timings run_sqlite(const Workload& workload, const Places& places) {
-  Timings t{};
-  {
-    Database fast(places.fast_directory + "/radio.db", false);
-    t[kLoadFast] = load(fast, workload);
-  }
-  Database db(places.durable_directory + "/radio.db", true);
-  t[kLoadDurable] = load(db, workload);
-
-  sqlite3_stmt* scan = db.prepare("SELECT * FROM radio ORDER BY make COLLATE NOCASE, id");
-  Clock::time_point start = Clock::now();
-  std::size_t seen = 0;
-  while (sqlite3_step(scan) == SQLITE_ROW) {
-    read_row(scan);
-    ++seen;
-  }
-  t[kScanByKey] = seconds_since(start);
-  sqlite3_finalize(scan);
-  if (seen != workload.radios.size()) throw std::runtime_error("the scan saw " + std::to_string(seen) + " rows");
-
-  sqlite3_stmt* get = db.prepare("SELECT * FROM radio WHERE ser_num = ? COLLATE NOCASE");
-  start = Clock::now();
-  for (std::uint32_t r : workload.get_records) {
-    bind_text(get, 1, workload.radios[r - 1].fields[kSerNum]);
-    if (sqlite3_step(get) != SQLITE_ROW) db.fail("GET by serial number");
-    read_row(get);
-    sqlite3_reset(get);
-  }
-  t[kGetByKey] = seconds_since(start);
-  sqlite3_finalize(get);
-
-  sqlite3_stmt* page =
-      db.prepare("SELECT * FROM radio WHERE make >= ? COLLATE NOCASE ORDER BY make COLLATE NOCASE, id LIMIT 15");
-  start = Clock::now();
-  for (const std::string& make : workload.seek_makes) {
-    bind_text(page, 1, make);
-    while (sqlite3_step(page) == SQLITE_ROW) read_row(page);
-    sqlite3_reset(page);
-  }
-  t[kSeekPage] = seconds_since(start);
-  sqlite3_finalize(page);
-
-  sqlite3_stmt* update = db.prepare("UPDATE radio SET assigned = ? WHERE id = ?");
-  start = Clock::now();
-  for (std::size_t i = 0; i < workload.put_records.size(); ++i) {
-    bind_text(update, 1, workload.put_assigned[i]);
-    sqlite3_bind_int64(update, 2, workload.put_records[i]);
-    db.run(update, "UPDATE");
-  }
-  t[kPutKeyField] = seconds_since(start);
-  sqlite3_finalize(update);
-
-  sqlite3_stmt* erase = db.prepare("DELETE FROM radio WHERE id = ?");
-  start = Clock::now();
-  for (std::uint32_t r : workload.delete_records) {
-    sqlite3_bind_int64(erase, 1, r);
-    db.run(erase, "DELETE");
-  }
-  t[kDelete] = seconds_since(start);
-  sqlite3_finalize(erase);
-
-  for (const char* name : {"by_make", "by_ser_num", "by_dept_num", "by_assigned", "by_ser_by"}) {
-    db.exec(("DROP INDEX " + std::string(name)).c_str());
-  }
-  start = Clock::now();
-  for (const char* index : kIndexes) db.exec(index);
-  t[kBuildKeys] = seconds_since(start);
-  return t;
+std::unique_ptr<Side> make_sqlite_side(const Workload& workload, const Places& places) {
+  return std::make_unique<SqliteSide>(workload, places);
 }
 
 }  // namespace kelvano::bench

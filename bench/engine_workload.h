@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,19 +44,25 @@ enum Operation : std::size_t {
   kOperationCount,
 };
 
-// Seconds each operation took on one side (negative when it could not run).
-using Timings = std::array<double, kOperationCount>;
-
 // The directories a side works in: one on the disk measured, one where flushing costs nothing.
 struct Places {
   std::string durable_directory;
   std::string fast_directory;
 };
 
-// Each side runs the whole workload and answers its timings; a failure is thrown as
-// std::runtime_error with its reason.
-Timings run_engine(const Workload& workload, const Places& places);
-Timings run_sqlite(const Workload& workload, const Places& places);
+// One side of the comparison, with its files open. The statements of each operation are numbered
+// from 0 (radios for the loads and the scan, picks for the random operations, rounds for BUILD);
+// the runs of one operation come in order and cover its statements once.
+class Side {
+ public:
+  virtual ~Side() = default;
+  // Runs statements [begin, end) of `operation` and answers the seconds they took; a failure is
+  // thrown as std::runtime_error with its reason.
+  virtual double run(Operation operation, std::size_t begin, std::size_t end) = 0;
+};
+
+std::unique_ptr<Side> make_engine_side(const Workload& workload, const Places& places);
+std::unique_ptr<Side> make_sqlite_side(const Workload& workload, const Places& places);
 
 // Rows seen by a scan or a page read, checked against the workload so that no side skips work.
 inline constexpr std::size_t kPageRows = 15;
