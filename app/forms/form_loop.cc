@@ -53,17 +53,11 @@ class FormLoop {
         if (form_.message_line != kNoVariable) kit_.assign(form_.message_line, kit_.globals.form_message);
         if (form_.each_turn) form_.each_turn(kit_);
       }
-      set_exit_keys();
-      kit_.accept();
-      const int key = kit_.keycode();
-      if (key == keys::kCtrlEsc) return;
+      const EntryTurn turn = kit_.entry_turn(form_.extra_exit_keys);
+      if (turn == EntryTurn::kCtrlEsc) return;
       set_request_message();
-      if (key == keys::kCtrlEnter) {
-        kit_.update();
-        kit_.select(relative_field(0));
-        kit_.complete();
-        continue;
-      }
+      if (turn == EntryTurn::kCompleting) continue;
+      const int key = kit_.keycode();
       if (is_extra_exit_key(key)) {
         exit_key_step(key);
         continue;
@@ -78,11 +72,6 @@ class FormLoop {
   bool being_completed() {
     const int field = kit_.field();
     return field > 1 && kit_.keycode() == 0 && statements_.pending_field() > field;
-  }
-
-  void set_exit_keys() {
-    kit_.exit_keys({keys::kCtrlEnter, keys::kCtrlEsc});
-    for (int key : form_.extra_exit_keys) statements_.add_exit_key(key);
   }
 
   bool is_extra_exit_key(int key) const {

@@ -18,8 +18,6 @@ long popped(Kit& kit, Function function) {
 
 }  // namespace
 
-void FormStatements::add_exit_key(int key) { qvx::screen::op_exitkey(kit_.runtime, kit_.number(key)); }
-
 int FormStatements::pending_field() {
   return static_cast<int>(popped(kit_, [&] { qvx::screen::fn_pendingfield(kit_.runtime); }));
 }

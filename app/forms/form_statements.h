@@ -14,8 +14,6 @@ class FormStatements {
  public:
   explicit FormStatements(Kit& kit) : kit_(kit) {}
 
-  // EXITKEY(key): one more exit key.
-  void add_exit_key(int key);
   // PENDINGFIELD(): the field the next ACCEPT takes first.
   int pending_field();
   // DISPLAY(field) and UPDATE(field) of one field of the current screen.

@@ -77,15 +77,9 @@ class HistorySelection : public Procedure {
     kit.display();
     kit.assign(shown_, selected);
     for (;;) {
-      kit.exit_keys({keys::kCtrlEnter, keys::kCtrlEsc});
-      kit.accept();
-      if (kit.keycode() == keys::kCtrlEsc) return;
-      if (kit.keycode() == keys::kCtrlEnter) {
-        kit.update();
-        kit.select(relative_field(0));
-        kit.complete();
-        continue;
-      }
+      const EntryTurn turn = kit.entry_turn();
+      if (turn == EntryTurn::kCtrlEsc) return;
+      if (turn == EntryTurn::kCompleting) continue;
       switch (kit.field()) {
         case kLeaveField:
           if (kit.keycode() == keys::kEsc) return;

@@ -6,6 +6,7 @@
 // this history.
 #include "app/lists/list_looks.h"
 #include "app/lists/list_procedure.h"
+#include "core/text_functions.h"
 #include "files/record_statements.h"
 #include "screen/screen_statements.h"
 #include "table/clear.h"
@@ -113,16 +114,27 @@ class HistoryList : public ListProcedure {
   }
 
  private:
-  // The heading's radio, read by the selected number (blank when no radio has it), and its two
-  // numbers shown.
+  // The heading's radio: the one picked in the selection window, read back by its record number
+  // (the department number key allows duplicates, so a GET by the number would take the first
+  // radio of that department); by the selected number when none was picked or that record no
+  // longer holds it; blank when no radio has it. Its two numbers are shown.
   void show_radio(qvx::Runtime& runtime) {
     Kit kit(runtime, globals());
     kit.update();
-    kit.assign(radio_selected_, selected_);
-    qvx::files::op_get(runtime, globals().files.radio.file, radio_key_);
-    if (kit.error_code() != 0) qvx::screen::op_clear(runtime, globals().files.radio.file);
+    if (!read_picked_radio(kit)) {
+      kit.assign(radio_selected_, selected_);
+      qvx::files::op_get(runtime, globals().files.radio.file, radio_key_);
+      if (kit.error_code() != 0) qvx::screen::op_clear(runtime, globals().files.radio.file);
+    }
     kit.assign(values()[0], selected_);
     kit.assign(values()[1], radio_other_);
+  }
+
+  bool read_picked_radio(Kit& kit) {
+    const long record = kit.number_of(globals().selected_radio);
+    if (record <= 0) return false;
+    qvx::files::op_get(kit.runtime, globals().files.radio.file, kit.number(record));
+    return kit.error_code() == 0 && qvx::text_clip(kit.text_of(radio_selected_)) == qvx::text_clip(kit.text_of(selected_));
   }
 
   const HistoryChoice& choice_;

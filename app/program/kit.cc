@@ -67,8 +67,9 @@ void Kit::select(int field_number) { qvx::screen::op_select(runtime, number(fiel
 
 void Kit::complete() { qvx::screen::op_select(runtime); }
 
-EntryTurn Kit::entry_turn() {
+EntryTurn Kit::entry_turn(std::span<const int> extra_exit_keys) {
   exit_keys({keys::kCtrlEsc, keys::kCtrlEnter});
+  for (int code : extra_exit_keys) qvx::screen::op_exitkey(runtime, number(code));
   accept();
   if (keycode() == keys::kCtrlEsc) return EntryTurn::kCtrlEsc;
   if (keycode() != keys::kCtrlEnter) return EntryTurn::kField;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -92,8 +93,9 @@ class Kit {
   void select(int field_number);
   void complete();
   // One turn of the entry loop of the title, the menus and the forms: EXITKEY(), EXITKEY(Ctrl-Esc),
-  // EXITKEY(Ctrl-Enter), ACCEPT; after Ctrl-Enter UPDATE, SELECT of the current field and SELECT().
-  EntryTurn entry_turn();
+  // EXITKEY(Ctrl-Enter), EXITKEY of each of `extra_exit_keys`, ACCEPT; after Ctrl-Enter UPDATE,
+  // SELECT of the current field and SELECT().
+  EntryTurn entry_turn(std::span<const int> extra_exit_keys = {});
   void beep();
   // COLOR(foreground, background) and COLOR(): the override ends.
   void color(int foreground, int background);
