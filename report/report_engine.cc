@@ -14,6 +14,25 @@ namespace {
 constexpr int kPrinterOffLine = 2;
 constexpr int kFirstCriticalDosError = 19;
 
+// Offers the printer `attempt` until it succeeds or the user answers the printer-off-line
+// critical error with anything but Retry.
+template <typename Attempt>
+int until_printer_answers(Runtime& runtime, Attempt attempt) {
+  while (!attempt().ok) {
+    switch (critical_printer_error(runtime, kPrinterOffLine)) {
+      case CriticalAnswer::kRetry: continue;
+      case CriticalAnswer::kFail: {
+        const int dos_error = kFirstCriticalDosError + kPrinterOffLine;
+        runtime.error_code = dos_error;
+        runtime.dos_error_code = dos_error;
+        return dos_error;
+      }
+      default: return 0;  // Ignore: as if it had succeeded (Abort does not come back)
+    }
+  }
+  return 0;
+}
+
 // At the end of the program: the jobs of reports still open go to the printer, report devices get
 // their modes back (the files themselves are closed with the open-file registry).
 void finish_reports(Runtime& runtime) {
@@ -60,19 +79,11 @@ ReportEngine& report_engine(Runtime& runtime) {
 
 int submit_printer_job(Runtime& runtime, const std::string& job) {
   if (job.empty()) return 0;  // nothing was written to the printer: it is not asked for anything
-  while (!runtime.platform.printer.submit(job).ok) {
-    switch (critical_printer_error(runtime, kPrinterOffLine)) {
-      case CriticalAnswer::kRetry: continue;
-      case CriticalAnswer::kFail: {
-        const int dos_error = kFirstCriticalDosError + kPrinterOffLine;
-        runtime.error_code = dos_error;
-        runtime.dos_error_code = dos_error;
-        return dos_error;
-      }
-      default: return 0;  // Ignore: as if it were printed (Abort does not come back)
-    }
-  }
-  return 0;
+  return until_printer_answers(runtime, [&] { return runtime.platform.printer.submit(job); });
+}
+
+int check_printer_ready(Runtime& runtime) {
+  return until_printer_answers(runtime, [&] { return runtime.platform.printer.ready(); });
 }
 
 }  // namespace qvx::report

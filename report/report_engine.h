@@ -56,4 +56,11 @@ ReportEngine& report_engine(Runtime& runtime);
 // ignored or empty.
 int submit_printer_job(Runtime& runtime, const std::string& job);
 
+// Asks the standard printer whether it can take jobs now, sending it nothing. A printer that
+// cannot brings up the printer-off-line critical error with the same answers as a job: Retry asks
+// again, Ignore goes on, Fail returns the DOS error number of a device that is not ready (also set
+// in error_code and dos_error_code), Abort ends the program. Returns 0 when the printer is ready
+// or the user chose to ignore it.
+int check_printer_ready(Runtime& runtime);
+
 }  // namespace qvx::report

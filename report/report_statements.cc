@@ -85,4 +85,11 @@ void report_print(Runtime& runtime, VariableRef value) {
   print_value(runtime, value);
 }
 
+void report_check_printer(Runtime& runtime, VariableRef report_ref) {
+  begin_statement(runtime);
+  const ReportStructure report = resolve_report(runtime, report_ref);
+  if (output_name_text(runtime, report)) return;
+  check_printer_ready(runtime);
+}
+
 }  // namespace qvx::report

@@ -27,4 +27,10 @@ void report_close(Runtime& runtime, VariableRef report);
 // in its string form, with no line end added.
 void report_print(Runtime& runtime, VariableRef value);
 
+// The printer check of a report: a report that prints on the standard printer asks the printer
+// whether it can take jobs, sending it nothing (check_printer_ready: a printer that cannot brings
+// up the critical-error window); a report that names an output file is not checked. The report
+// stays closed. Internal error 1011 when `report` names no report.
+void report_check_printer(Runtime& runtime, VariableRef report);
+
 }  // namespace qvx::report

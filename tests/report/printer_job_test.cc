@@ -144,5 +144,66 @@ TEST_F(PrinterJob, AFileSinkWritesABlankJobAsItStands) {
   EXPECT_EQ(read_file(scratch.file("PRINTER.OUT")), "\r");
 }
 
+// The printer check of a report: the printer is asked, nothing is sent to it.
+class PrinterCheck : public PrinterJob {
+ protected:
+  VariableRef check_report(VariableRef output_name = kNoVariable) {
+    const VariableRef check = reports.report({kNoVariable, kNoVariable, output_name, 59});
+    reports.section(check, "\r");
+    return check;
+  }
+};
+
+TEST_F(PrinterCheck, AReadyPrinterIsSentNothing) {
+  use_printer_sink(scratch.file("PRINTER.OUT"));
+  const VariableRef check = check_report();
+  report_check_printer(runtime, check);
+  EXPECT_EQ(runtime.error_code, 0);
+  EXPECT_EQ(critical_waits, 0);
+  EXPECT_EQ(read_file(scratch.file("PRINTER.OUT")), "");
+  print_report(1);
+  EXPECT_TRUE(read_file(scratch.file("PRINTER.OUT")).starts_with(header_text())) << "no byte before the report";
+}
+
+TEST_F(PrinterCheck, ASpoolerThatRefusesJobsBringsUpTheWindowAndRetryAsksAgain) {
+  const std::string flag = scratch.file("ACCEPTING");
+  const std::string spooled = scratch.file("SPOOLED.OUT");
+  platform::SpoolerCommands spooler;
+  spooler.submit = {"/bin/sh", "-c", "cat >> " + shell_quoted(spooled)};
+  spooler.default_query = {"/bin/sh", "-c", "echo 'system default destination: office'"};
+  spooler.accepting_query = {"/bin/sh", "-c",
+                             "if test -e " + shell_quoted(flag) + "; then echo \"$0 accepting requests\"; "
+                             "else echo \"$0 not accepting requests\"; fi"};
+  use_printer_sink("", spooler);
+  answer_critical_errors({'R'});
+  before_answer = [&] { testing::write_file(flag, ""); };
+  const VariableRef check = check_report();
+  report_check_printer(runtime, check);
+  EXPECT_EQ(critical_waits, 1);
+  EXPECT_EQ(runtime.error_code, 0);
+  EXPECT_FALSE(std::filesystem::exists(spooled)) << "the check sends no job";
+}
+
+TEST_F(PrinterCheck, FailAndIgnoreComeBackFromTheWindow) {
+  host.printer.accepting = false;
+  const VariableRef check = check_report();
+  answer_critical_errors({'F', 'I'});
+  report_check_printer(runtime, check);
+  EXPECT_EQ(runtime.error_code, platform::kDosNotReady);
+  report_check_printer(runtime, check);
+  EXPECT_EQ(runtime.error_code, 0);
+  EXPECT_EQ(critical_waits, 2);
+  EXPECT_TRUE(host.printer.jobs.empty());
+}
+
+TEST_F(PrinterCheck, AReportToANamedFileAsksNoPrinter) {
+  host.printer.accepting = false;
+  const VariableRef name = local.string_variable(40, scratch.file("CHECK.OUT"));
+  const VariableRef check = check_report(name);
+  report_check_printer(runtime, check);
+  EXPECT_EQ(critical_waits, 0);
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("CHECK.OUT"))) << "the report stays closed";
+}
+
 }  // namespace
 }  // namespace qvx::report
