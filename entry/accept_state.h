@@ -43,6 +43,10 @@ struct EntryState : RuntimeExtension {
   bool insert_mode = true;
   // Set when the user changed the field being edited.
   bool changed = false;
+  // Set when the last digit field left forward was a date field whose text holds digits that make
+  // no date (13/45/89), which a field that is not required stores as no date; procedures that must
+  // tell an impossible date from an empty one look here.
+  bool impossible_date = false;
   // BEEP with a negative frequency switches every beep off and on; the start-up setting for
   // tones gives its first value.
   bool beeps_on = true;

@@ -35,6 +35,10 @@ double parsed_number(std::span<const std::uint8_t> picture, std::string_view tex
   return std::strtod(value.c_str(), nullptr);
 }
 
+bool holds_digit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool is_plain_string(ValueKind kind) {
   return kind == VK_STRING_VAR || kind == VK_STRING_TEMP || kind == VK_SCREEN_TEXT;
 }
@@ -366,6 +370,7 @@ class DigitEditor {
 
   // False: the value was refused and the field is edited again.
   bool leave_forward() {
+    edit_.entry().impossible_date = false;
     if (overflowed_ && !modified_) {
       // Edited as zero only because it does not fit: left unchanged, the variable keeps its value.
       field_show(edit_.runtime, edit_.screen, edit_.field, edit_.index, picture_format(picture_, initial_));
@@ -373,6 +378,7 @@ class DigitEditor {
       return true;
     }
     const double number = value();
+    edit_.entry().impossible_date = view_.kind() == PictureKind::kDate && number == 0 && holds_digit(text_);
     const bool exit = edit_.entry().exit_flag;
     const bool required = edit_.has(kEntryRequired);
     if (required && date_or_time() && !exit && number == 0) {

@@ -36,7 +36,8 @@ void declare_shared(qvx::DeclarationBuilder& global, KelvanoGlobals& globals) {
   globals.report_line = global.short_variable();
   globals.start_date = global.string_variable(8);
   globals.stop_date = global.string_variable(8);
-  globals.warranty_total = global.decimal_variable(5, 2);
+  // Wider than the 5 integer digits of a cost, so that a report's running deduction stays exact.
+  globals.warranty_total = global.decimal_variable(11, 2);
   globals.selected_radio = global.long_variable();
 }
 

@@ -49,7 +49,7 @@ struct KelvanoGlobals {
   // The date window of a report, in the date picture's text form (strings of 8).
   qvx::VariableRef start_date = qvx::kNoVariable;
   qvx::VariableRef stop_date = qvx::kNoVariable;
-  // The warranty deductions of a maintenance report (decimal of 5 integer digits and 2 places).
+  // The warranty deductions of a maintenance report (decimal of 11 integer digits and 2 places).
   qvx::VariableRef warranty_total = qvx::kNoVariable;
 
   // Scratch longs for the kit's number literals.

@@ -24,8 +24,7 @@ class Procedure {
   virtual void run(Kit& kit) = 0;
 };
 
-// Each procedure's maker, defined in the unit of the procedure (placeholders.cc holds, one line
-// each, the makers of the procedures not yet written: a placeholder returns at once).
+// Each procedure's maker, defined in the unit of the procedure.
 std::unique_ptr<Procedure> make_KELVANO();
 std::unique_ptr<Procedure> make_G_OPENFILES();
 std::unique_ptr<Procedure> make_REPORTS();
@@ -61,9 +60,6 @@ std::unique_ptr<Procedure> make_HIST_PRT_DN();
 std::unique_ptr<Procedure> make_HIST_PRT_SN();
 std::unique_ptr<Procedure> make_REPAIR_RPT();
 std::unique_ptr<Procedure> make_ST_SP();
-
-// A procedure not written yet: it returns at once, leaving KEYCODE() as the caller's last key.
-std::unique_ptr<Procedure> placeholder(Proc proc);
 
 // The procedure `proc` as its maker builds it.
 std::unique_ptr<Procedure> make_procedure(Proc proc);

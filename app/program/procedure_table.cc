@@ -18,16 +18,9 @@ constexpr std::array<Maker, kProcedureCount> kMakers{
     make_SHO_PROBLEM,  make_HIST_PRT_DN,  make_HIST_PRT_SN,  make_REPAIR_RPT,   make_ST_SP,
 };
 
-class Placeholder : public Procedure {
- public:
-  void run(Kit&) override {}
-};
-
 }  // namespace
 
 void Procedure::declare(qvx::DeclarationBuilder&, const KelvanoGlobals&) {}
-
-std::unique_ptr<Procedure> placeholder(Proc) { return std::make_unique<Placeholder>(); }
 
 std::unique_ptr<Procedure> make_procedure(Proc proc) { return kMakers[proc_index(proc)](); }
 
