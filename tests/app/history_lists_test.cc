@@ -68,18 +68,28 @@ TEST_F(HistoryListTest, AnEmptyHistoryReturnsWithoutWaitingWhenNoRepairIsAdded) 
   EXPECT_EQ(calls[0].record.at("INVOICE"), "");
 }
 
+// The two histories of the radio A100 of D-7, each with its report.
+struct History {
+  Proc list;
+  const char* selected;
+  Proc report;
+};
+
+class BothHistoriesTest : public HistoryListTest, public ::testing::WithParamInterface<History> {};
+
 // Ctrl-P prints the history's report and F10 shows the repair's problem, each with the highlighted
 // repair in the record buffer; the list comes back to the same page with the bar on the same row.
-TEST_F(HistoryListTest, CtrlPAndF10ComeBackToTheSamePageAndRow) {
+TEST_P(BothHistoriesTest, CtrlPAndF10ComeBackToTheSamePageAndRow) {
+  const History& history = GetParam();
   add_march();
-  stand_in(Proc::HIST_PRT_DN, DataFile::kRepairs);
+  stand_in(history.report, DataFile::kRepairs);
   stand_in(Proc::SHO_PROBLEM, DataFile::kRepairs);
   keys.press(PcKey::kPageDown).press(PcKey::kDown).press(PcKey::kDown).snapshot("before");
   keys.press(PcKey::kChar, testing::kModCtrl, U'p').snapshot("printed");
   keys.press(PcKey::kFunction, 0, 10).snapshot("shown").press(PcKey::kEsc);
-  run_history(Proc::SHO_HST_DN, "D-7");
+  run_history(history.list, history.selected);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].procedure, Proc::HIST_PRT_DN);
+  EXPECT_EQ(calls[0].procedure, history.report);
   EXPECT_EQ(calls[1].procedure, Proc::SHO_PROBLEM);
   // PgDn showed the last page, M06 to M20; the bar went from row 1 to row 3.
   EXPECT_EQ(invoices("before")[0], "M06");
@@ -92,6 +102,29 @@ TEST_F(HistoryListTest, CtrlPAndF10ComeBackToTheSamePageAndRow) {
   EXPECT_EQ(qvx::platform::screen_dump(snapshot("printed")), before);
   EXPECT_EQ(qvx::platform::screen_dump(snapshot("shown")), before);
 }
+
+// F10 with the program's own problem window: the highlighted repair's problem text, and after
+// Enter the same page and row; no file is changed.
+TEST_P(BothHistoriesTest, F10ShowsTheHighlightedRepairsProblemText) {
+  add_march();
+  keys.press(PcKey::kPageDown).press(PcKey::kDown).press(PcKey::kDown).snapshot("before");
+  keys.press(PcKey::kFunction, 0, 10).snapshot("problem").press(PcKey::kEnter).snapshot("back").press(PcKey::kEsc);
+  EXPECT_EQ(run_history(GetParam().list, GetParam().selected), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_NE(screen_text("problem").find("problem of M08"), std::string::npos) << screen_text("problem");
+  EXPECT_EQ(screen_text("back"), screen_text("before"));
+  EXPECT_EQ(faults(), std::vector<std::string>{});
+  const std::vector<Record> repairs = records(DataFile::kRepairs);
+  ASSERT_EQ(repairs.size(), 21u);
+  EXPECT_EQ(repairs[7].at("PROBLEM"), "problem of M08");
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, BothHistoriesTest,
+                         ::testing::Values(History{Proc::SHO_HST_DN, "D-7", Proc::HIST_PRT_DN},
+                                           History{Proc::SHO_HST_SN, "A100", Proc::HIST_PRT_SN}),
+                         [](const ::testing::TestParamInfo<History>& info) {
+                           return std::string(proc_name(info.param.list));
+                         });
 
 TEST_F(HistoryListTest, ARepairAddedFromTheHistoryBelongsToItAndAppearsInIt) {
   add_march();

@@ -1,6 +1,6 @@
 // Golden screens of the fourteen lists, each with records and over an empty file (the screen as it
-// stands when the list calls its form to add the first record), and of each look-up over its
-// caller.
+// stands when the list calls its form to add the first record). The look-ups over the forms and
+// windows that call them are in lists_with_forms_test.cc.
 #include <gtest/gtest.h>
 
 #include "tests/app/list_test_support.h"
@@ -80,6 +80,7 @@ TEST_P(ListScreenTest, OverAnEmptyFile) {
   run_list(shown.list, request(shown), select_radio(shown));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].request, REQ_ADD);
+  EXPECT_EQ(keys.reads, 0) << "the form added nothing: the list ends without waiting";
   expect_golden(name);
 }
 

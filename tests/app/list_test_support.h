@@ -127,7 +127,8 @@ class ListProgramTest : public ProgramTest {
     return [file](Kit& kit) { write(kit, file, {}, qvx::files::op_delete); };
   }
 
-  // After the run: the records of `file` in record order, and the faults the data tool's check finds.
+  // After the run: the records of `file` in record order (a repair's problem text as its memo
+  // column), and the faults the data tool's check finds.
   std::vector<Record> records(DataFile file) {
     db::DataSession& s = session();
     std::vector<Record> found;
@@ -136,6 +137,9 @@ class ListProgramTest : public ProgramTest {
       for (const FieldLayout& field : db::layout_of(file).fields) {
         const std::string name = db::column_name(field);
         record[name] = db::column_text(s, file, name);
+      }
+      if (db::layout_of(file).memo_length != 0) {
+        record[std::string(db::kMemoColumn)] = db::column_text(s, file, db::kMemoColumn);
       }
       found.push_back(record);
     });

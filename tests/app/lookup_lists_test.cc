@@ -2,6 +2,8 @@
 // added in them and chosen, and the window over the screen of its caller.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tests/app/list_test_support.h"
 
 namespace kelvano {
@@ -70,27 +72,33 @@ struct Answer {
   const char* serial;
 };
 
-class LookupAnswerTest : public LookupTest, public ::testing::WithParamInterface<Answer> {};
+class LookupAnswerTest : public LookupTest, public ::testing::WithParamInterface<std::tuple<Proc, Answer>> {};
 
 // Enter chooses the radio under the bar (request 0, the radio in the record buffer); Esc and
-// Ctrl-Esc leave with the request still REQ_LOOKUP.
+// Ctrl-Esc leave with the request still REQ_LOOKUP. The radios share a department number, so both
+// look-ups list them in the same order.
 TEST_P(LookupAnswerTest, TheLookupAnswersWithTheRequestCode) {
+  const auto& [lookup, answer] = GetParam();
   add_serials();
-  for (const auto& [key, mods] : GetParam().keys) keys.press(key, mods);
-  run_lookup(Proc::LKUP_SN, "");
-  EXPECT_EQ(answered, GetParam().request);
-  if (GetParam().request == REQ_DONE) {
-    EXPECT_EQ(chosen.at("SER_NUM"), GetParam().serial);
+  for (const auto& [key, mods] : answer.keys) keys.press(key, mods);
+  run_lookup(lookup, "");
+  EXPECT_EQ(answered, answer.request);
+  if (answer.request == REQ_DONE) {
+    EXPECT_EQ(chosen.at("SER_NUM"), answer.serial);
   }
   EXPECT_EQ(keys.pending(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LookupAnswerTest,
-    ::testing::Values(Answer{"Enter", {{PcKey::kDown, 0}, {PcKey::kEnter, 0}}, REQ_DONE, "B200"},
-                      Answer{"Esc", {{PcKey::kDown, 0}, {PcKey::kEsc, 0}}, REQ_LOOKUP, ""},
-                      Answer{"CtrlEsc", {{PcKey::kDown, 0}, {PcKey::kEsc, testing::kModCtrl}}, REQ_LOOKUP, ""}),
-    [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Proc::LKUP_DN, Proc::LKUP_SN),
+        ::testing::Values(Answer{"Enter", {{PcKey::kDown, 0}, {PcKey::kEnter, 0}}, REQ_DONE, "B200"},
+                          Answer{"Esc", {{PcKey::kDown, 0}, {PcKey::kEsc, 0}}, REQ_LOOKUP, ""},
+                          Answer{"CtrlEsc", {{PcKey::kDown, 0}, {PcKey::kEsc, testing::kModCtrl}}, REQ_LOOKUP, ""})),
+    [](const ::testing::TestParamInfo<std::tuple<Proc, Answer>>& info) {
+      return std::string(proc_name(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_F(LookupTest, InsAddsARadioThatEnterThenChooses) {
   add_serials();
