@@ -16,15 +16,17 @@
 #include "core/text_functions.h"
 #include "files/create_file.h"
 #include "files/key_build.h"
+#include "files/key_file.h"
 #include "files/open_file.h"
 
 namespace kelvano {
 namespace {
 
+using qvx::files::kDataFileDoesNotMatch;
+using qvx::files::kInvalidKeyFile;
+using qvx::files::kKeyFileMustBeRebuilt;
+
 constexpr int kFileNotFound = 2;
-constexpr int kDataFileDoesNotMatch = 27;
-constexpr int kInvalidKeyFile = 38;
-constexpr int kKeyFileMustBeRebuilt = 46;
 
 constexpr int kBottomRow = 25;
 constexpr int kScreenWidth = 80;

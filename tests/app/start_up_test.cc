@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -104,6 +105,50 @@ TEST_F(StartUpTest, AKeyFileLeftByARebuildCutShortIsRebuiltAtTheNextStart) {
   EXPECT_EQ(rebuilt.size(), 5u);
   expect_files_sound();
 }
+
+// Key files that OPEN refuses as invalid (38) or as not matching the program's key (27), as a
+// rebuild cut short or a file copied over another leave them: the start rebuilds them too.
+struct DamagedKeyFile {
+  const char* name;
+  const char* fault;  // as the data tool's check reports it
+  std::function<void(const qvx::testing::ScratchDirectory&)> damage;
+};
+
+class DamagedKeyFileTest : public StartUpTest, public ::testing::WithParamInterface<DamagedKeyFile> {};
+
+TEST_P(DamagedKeyFileTest, IsRebuiltAtStartUnderTheMessage) {
+  sample(300);
+  GetParam().damage(directory);
+  std::string report;
+  EXPECT_EQ(data_tool({"check"}, &report), 1);
+  EXPECT_NE(report.find(GetParam().fault), std::string::npos) << report;
+  watch_rebuilds();
+  keys.snapshot("title").press(PcKey::kEsc);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(rebuilt, (std::set<std::string>{"RADIO.K01", "RADIO.K02", "RADIO.K03", "RADIO.K04", "RADIO.K05"}));
+  EXPECT_EQ(bottom_rows, (std::set<std::string>{std::string(25, ' ') + "REBUILDING KEY FILES FOR RADIO" +
+                                                std::string(25, ' ')}));
+  EXPECT_NE(row_text("title", 8).find("RADIO  VANTOR"), std::string::npos);
+  expect_files_sound();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUpTest, DamagedKeyFileTest,
+    ::testing::Values(
+        DamagedKeyFile{"CutToItsHeaderBlock", "RADIO.K02: key file header is damaged (error 38)",
+                       [](const qvx::testing::ScratchDirectory& directory) {
+                         std::filesystem::resize_file(directory.file("RADIO.K02"), 1024);
+                       }},
+        DamagedKeyFile{"CutInsideItsHeader", "RADIO.K04: key file header is damaged (error 38)",
+                       [](const qvx::testing::ScratchDirectory& directory) {
+                         std::filesystem::resize_file(directory.file("RADIO.K04"), 20);
+                       }},
+        DamagedKeyFile{"AnotherKeysFile", "RADIO.K01: entry length does not match the key (error 27)",
+                       [](const qvx::testing::ScratchDirectory& directory) {
+                         std::filesystem::copy_file(directory.file("RADIO.K02"), directory.file("RADIO.K01"),
+                                                    std::filesystem::copy_options::overwrite_existing);
+                       }}),
+    [](const ::testing::TestParamInfo<DamagedKeyFile>& info) { return std::string(info.param.name); });
 
 TEST_F(StartUpTest, AReadOnlyDataFileStopsTheStartAgainEachTimeTheUserGoesOn) {
   sample(10);
