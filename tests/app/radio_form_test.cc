@@ -2,6 +2,8 @@
 // the serial number check, the delete confirmation, the ways out and a write the file refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/app/form_test_support.h"
 
 namespace kelvano {
@@ -137,6 +139,19 @@ TEST_P(RadioFormSerialTest, ASerialNumberInUseIsRefusedOnItsField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InUseAndBlank, RadioFormSerialTest, ::testing::Values("m200", ""));
+
+// F1 on the serial number shows its help, which says that a blank serial number is a value too.
+TEST_F(RadioFormTest, TheSerialNumbersHelpSaysABlankOneCounts) {
+  std::filesystem::copy_file(KELVANO_HELP_FILE, directory.path() + "/KELVANO.HLP");
+  call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
+  keys.type("Icom").press(PcKey::kEnter).press(PcKey::kEnter).press(PcKey::kFunction, 0, 1).snapshot("help");
+  keys.press(PcKey::kEsc).press(PcKey::kEsc, kModCtrl);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_NE(screen_text("help").find("A blank serial number counts as a number too:"), std::string::npos)
+      << screen_text("help");
+  EXPECT_EQ(request_after, REQ_ADD);
+}
 
 TEST_F(RadioFormTest, AnEmptyMakeFlashesAndKeepsTheCursor) {
   call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
