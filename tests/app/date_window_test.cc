@@ -35,17 +35,29 @@ class DateWindowTest : public testing::ReportProgramTest {
   std::string stop_date;
 };
 
-TEST_F(DateWindowTest, AStopDateLeftEmptyIsToday) {
+// The window itself, and the report it leads to through each printer: the clock's day ends the
+// range, so the repair after it is left out.
+class StopDateLeftEmpty : public DateWindowTest, public ::testing::WithParamInterface<testing::PrintedThrough> {
+ protected:
+  StopDateLeftEmpty() { print_through(GetParam()); }
+};
+
+TEST_P(StopDateLeftEmpty, IsToday) {
   keys.snapshot("date_window").type("120226").press(PcKey::kEnter).press(PcKey::kEnter);
   EXPECT_EQ(print_repairs(), REQ_CHANGE) << "the caller's request code comes back";
   expect_golden("date_window");
   EXPECT_EQ(stop_date, "12/22/26");
-  ASSERT_EQ(printer.jobs.size(), 1u);
-  const std::string& job = printer.jobs[0];
+  const std::string job = report_bytes();
   EXPECT_EQ(job.find("INV-1201"), std::string::npos) << "before the start date";
   EXPECT_NE(job.find("INV-1220"), std::string::npos);
   EXPECT_EQ(job.find("INV-1223"), std::string::npos) << "after today";
+  expect_printed("repair_rpt_stop_date_today", job);
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, StopDateLeftEmpty,
+                         ::testing::Values(testing::PrintedThrough::kHeadlessPrinter,
+                                           testing::PrintedThrough::kQvxprnFile),
+                         testing::printer_name);
 
 TEST_F(DateWindowTest, CtrlEnterTakesTheDatesFromAnyField) {
   keys.type("120126").press(PcKey::kEnter).type("122326").press(PcKey::kEnter, testing::kModCtrl);

@@ -1,6 +1,7 @@
 // The radio reports: groups by the key's value with their subtotals and the grand total, the page
 // break after 17 details, case-folded group breaks, totals beyond what the price picture shows,
-// Ctrl-Esc while printing, and the same bytes through the headless printer and a file.
+// Ctrl-Esc while printing; each through the headless printer and the file QVXPRN names, with the
+// same golden bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,8 +26,11 @@ std::string total_line(std::string_view amount) {
   return std::string(70 - amount.size(), ' ') + std::string(amount) + "\r\n\r";
 }
 
-class RadioReportTest : public testing::ReportProgramTest {
+class RadioReportTest : public testing::ReportProgramTest,
+                        public ::testing::WithParamInterface<testing::PrintedThrough> {
  protected:
+  RadioReportTest() { print_through(GetParam()); }
+
   // Radio number n of a sample: makes taken in turn from `makes`, prices n x 10.25.
   static RadioValues sample_radio(int n, const std::vector<std::string>& makes) {
     const std::string number = std::to_string(n);
@@ -60,67 +64,57 @@ class RadioReportTest : public testing::ReportProgramTest {
   const std::vector<std::string> three_makes{"Motorola", "Kenwood", "Icom"};
 };
 
-TEST_F(RadioReportTest, FortyRadiosOfThreeMakesPrintThreeGroupsAndAGrandTotal) {
+TEST_P(RadioReportTest, FortyRadiosOfThreeMakesPrintThreeGroupsAndAGrandTotal) {
   print_radios(Proc::RPT_MAKE, samples(40, three_makes));
-  ASSERT_EQ(printer.jobs.size(), 1u) << "one job for the report, none for the printer check";
-  const std::string& job = printer.jobs[0];
+  const std::string job = report_bytes();
   EXPECT_EQ(count_of(job, "=======\n\r"), 4u) << "three subtotals and the grand total";
   // 1025 x (1 + ... + 40) / 100 = 8405.00
   EXPECT_NE(job.find("=======\n\r" + total_line("8405.00") + "\r"), std::string::npos) << "the grand total";
   expect_printed("rpt_make_three_makes", job);
 }
 
-TEST_F(RadioReportTest, AReportToTheFileThatQvxprnNamesHasTheSameBytes) {
-  use_printer_sink(directory.file("PRINTER.OUT"));
-  print_radios(Proc::RPT_MAKE, samples(40, three_makes));
-  EXPECT_TRUE(printer.jobs.empty());
-  expect_printed("rpt_make_three_makes", testing::read_file(directory.file("PRINTER.OUT")));
-}
-
-TEST_F(RadioReportTest, ASingleGroupBreaksThePageAfterTheSeventeenthDetail) {
+TEST_P(RadioReportTest, ASingleGroupBreaksThePageAfterTheSeventeenthDetail) {
   print_radios(Proc::RPT_MAKE, samples(20, {"Motorola"}));
-  ASSERT_EQ(printer.jobs.size(), 1u);
-  const std::string& job = printer.jobs[0];
+  const std::string job = report_bytes();
   const std::size_t first_footer = job.find("PAGE   1");
   ASSERT_NE(first_footer, std::string::npos);
   EXPECT_EQ(count_of(job.substr(0, first_footer), "MDL-"), 17u);
   expect_printed("rpt_make_page_break", job);
 }
 
-TEST_F(RadioReportTest, EverySerialNumberIsAGroupOfItsOwn) {
+TEST_P(RadioReportTest, EverySerialNumberIsAGroupOfItsOwn) {
   print_radios(Proc::RPT_SER_NUM, samples(5, three_makes));
-  ASSERT_EQ(printer.jobs.size(), 1u);
-  EXPECT_EQ(count_of(printer.jobs[0], "=======\n\r"), 6u) << "a subtotal after every detail, then the grand total";
-  expect_printed("rpt_ser_num_subtotals", printer.jobs[0]);
+  const std::string job = report_bytes();
+  EXPECT_EQ(count_of(job, "=======\n\r"), 6u) << "a subtotal after every detail, then the grand total";
+  expect_printed("rpt_ser_num_subtotals", job);
 }
 
-TEST_F(RadioReportTest, MakesThatDifferOnlyInCaseAreOneGroup) {
+TEST_P(RadioReportTest, MakesThatDifferOnlyInCaseAreOneGroup) {
   std::vector<RadioValues> radios = samples(4, {"Motorola", "MOTOROLA", "motorola", "Kenwood"});
   print_radios(Proc::RPT_MAKE, radios);
-  ASSERT_EQ(printer.jobs.size(), 1u);
-  const std::string& job = printer.jobs[0];
+  const std::string job = report_bytes();
   EXPECT_EQ(count_of(job, "=======\n\r"), 3u) << "Kenwood, the three spellings of Motorola, the grand total";
   // Radio 3 is Kenwood (30.75); radios 1, 2 and 4 are Motorola (10.25 + 20.50 + 41.00).
   EXPECT_NE(job.find(total_line("30.75")), std::string::npos);
   EXPECT_NE(job.find(total_line("71.75")), std::string::npos);
   EXPECT_NE(job.find(total_line("102.50")), std::string::npos);
+  expect_printed("rpt_make_makes_in_any_case", job);
 }
 
-TEST_F(RadioReportTest, TotalsAboveWhatThePricePictureShowsPrintTheirValue) {
+TEST_P(RadioReportTest, TotalsAboveWhatThePricePictureShowsPrintTheirValue) {
   std::vector<RadioValues> radios = samples(3, {"Motorola"});
   for (RadioValues& radio : radios) radio.price = "9999.99";
   radios.push_back(sample_radio(4, {"Zenith"}));
   radios.back().price = "0.01";
   print_radios(Proc::RPT_MAKE, radios);
-  ASSERT_EQ(printer.jobs.size(), 1u);
-  const std::string& job = printer.jobs[0];
+  const std::string job = report_bytes();
   EXPECT_NE(job.find(total_line("29999.97")), std::string::npos) << "the Motorola subtotal";
   EXPECT_NE(job.find(total_line("0.01")), std::string::npos) << "the Zenith subtotal";
   EXPECT_NE(job.find(total_line("29999.98")), std::string::npos) << "the grand total";
   expect_printed("rpt_make_large_totals", job);
 }
 
-TEST_F(RadioReportTest, CtrlEscWhilePrintingEndsWithThePageFooterAndLeavesTheMenuItsKey) {
+TEST_P(RadioReportTest, CtrlEscWhilePrintingEndsWithThePageFooterAndLeavesTheMenuItsKey) {
   using testing::PcKey;
   // The main menu's "Print Reports", the report menu's first item; Ctrl-Esc comes while the report
   // prints. The report menu must still be there afterwards.
@@ -131,14 +125,19 @@ TEST_F(RadioReportTest, CtrlEscWhilePrintingEndsWithThePageFooterAndLeavesTheMen
     for (const RadioValues& radio : samples(40, three_makes)) add_radio(kit, radio);
     kit.call(Proc::MAIN_MNU);
   });
-  ASSERT_EQ(printer.jobs.size(), 1u);
-  const std::string& job = printer.jobs[0];
+  const std::string job = report_bytes();
   EXPECT_TRUE(job.ends_with("PAGE   1\r\n\r\f\r")) << "the page footer ends the report";
   EXPECT_LT(count_of(job, "MDL-"), 40u);
   EXPECT_GT(count_of(job, "MDL-"), 0u);
   EXPECT_NE(row_text("after_report", 8).find("Print Radio By Make"), std::string::npos)
       << "Ctrl-Esc did not reach the menu";
+  expect_printed("rpt_make_ctrl_esc", job);
 }
+
+INSTANTIATE_TEST_SUITE_P(Printers, RadioReportTest,
+                         ::testing::Values(testing::PrintedThrough::kHeadlessPrinter,
+                                           testing::PrintedThrough::kQvxprnFile),
+                         testing::printer_name);
 
 }  // namespace
 }  // namespace kelvano

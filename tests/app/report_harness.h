@@ -5,7 +5,8 @@
 // report has polled for keys a number of times, to type it in the middle of a report.
 //
 // Golden outputs live in tests/app/golden/<name>.prn; KELVANO_UPDATE_GOLDEN=1 writes them instead
-// of comparing.
+// of comparing. A test of a report's bytes runs once through each printer of PrintedThrough: both
+// give the same golden output.
 #pragma once
 
 #include <cstdlib>
@@ -35,6 +36,14 @@ struct RadioValues {
 struct RepairValues {
   std::string date, invoice, ser_by, ser_num, dept_num, cost, warranty, paid, check_num;
 };
+
+// Where a report's bytes go: the headless printer's jobs, or the file that QVXPRN names (through
+// the standard printer sink).
+enum class PrintedThrough { kHeadlessPrinter, kQvxprnFile };
+
+inline std::string printer_name(const ::testing::TestParamInfo<PrintedThrough>& info) {
+  return info.param == PrintedThrough::kHeadlessPrinter ? "headless_printer" : "qvxprn_file";
+}
 
 // Hands the jobs to whichever printer the test chose.
 class ChosenPrinter : public qvx::platform::Printer {
@@ -90,6 +99,23 @@ class ReportProgramTest : public ProgramTest {
     chosen.target = sink.get();
   }
 
+  // The printer of the run from now on.
+  void print_through(PrintedThrough through) {
+    printed_through = through;
+    if (through == PrintedThrough::kQvxprnFile) use_printer_sink(directory.file("PRINTER.OUT"));
+  }
+
+  // The bytes of the one report the run printed: the headless printer's only job, or the file's
+  // contents (and then the headless printer got nothing).
+  std::string report_bytes() const {
+    if (printed_through == PrintedThrough::kQvxprnFile) {
+      EXPECT_TRUE(printer.jobs.empty());
+      return read_file(directory.file("PRINTER.OUT"));
+    }
+    EXPECT_EQ(printer.jobs.size(), 1u) << "one job for the report, none for the printer check";
+    return printed();
+  }
+
   static void add_radio(Kit& kit, const RadioValues& radio) {
     const FileRefs& file = kit.globals.files.radio;
     const std::string* values[] = {&radio.make,     &radio.model,    &radio.ser_num, &radio.purchase, &radio.dept_num,
@@ -126,6 +152,7 @@ class ReportProgramTest : public ProgramTest {
     EXPECT_EQ(read_file(path), bytes) << "golden output " << name;
   }
 
+  PrintedThrough printed_through = PrintedThrough::kHeadlessPrinter;
   ChosenPrinter chosen;
   std::unique_ptr<qvx::platform::PrinterSink> sink;
   LateKeys late_keys{keys};
