@@ -59,4 +59,17 @@ double unpack_decimal(const std::uint8_t* packed, std::uint8_t digits, std::uint
   return std::strtod(text, nullptr);
 }
 
+std::optional<std::size_t> first_malformed_nibble(const std::uint8_t* packed, std::uint8_t digits,
+                                                  std::uint8_t places) {
+  std::uint8_t sign = nibble(packed, 0);
+  if (sign != 0 && sign != 8) return 0;
+  std::size_t digit_nibbles = std::size_t{digits} + places;
+  for (std::size_t n = 1; n <= digit_nibbles; ++n) {
+    if (nibble(packed, n) > 9) return n;
+  }
+  std::size_t padding = 1 + digit_nibbles;
+  if (padding % 2 == 1 && nibble(packed, padding) != 0) return padding;
+  return std::nullopt;
+}
+
 }  // namespace qvx

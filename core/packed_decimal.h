@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace qvx {
 
@@ -33,5 +34,10 @@ std::size_t decimal_text(const std::uint8_t* packed, std::uint8_t digits, std::u
 
 // The decimal's value: its text read as a real.
 double unpack_decimal(const std::uint8_t* packed, std::uint8_t digits, std::uint8_t places);
+
+// The place (0 = the sign) of the first nibble that is not what the format writes: a sign other
+// than 0 or 8, a digit above 9, a padding nibble other than 0. Nothing when every nibble is.
+std::optional<std::size_t> first_malformed_nibble(const std::uint8_t* packed, std::uint8_t digits,
+                                                  std::uint8_t places);
 
 }  // namespace qvx

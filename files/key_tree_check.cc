@@ -1,15 +1,20 @@
 #include "files/key_tree_check.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "core/fatal_error.h"
+#include "files/file_io.h"
 #include "files/key_value.h"
 #include "files/node_access.h"
 
 namespace qvx::files {
 
 namespace {
+
+// The most nodes off the tree listed one by one.
+constexpr std::size_t kMostListed = 10;
 
 struct LevelNode {
   std::uint32_t number = 0;
@@ -26,6 +31,9 @@ class TreeCheck {
   void problem(const std::string& text) { problems_.push_back(text); }
   std::vector<LevelNode> check_level(std::uint16_t level, const std::vector<LevelNode>& nodes);
   void check_leaf_entries(const KeyNode& node, std::uint32_t n);
+  // Nodes emptied by deletion are zero blocks, and a node's bytes behind its entries are 0.
+  void check_unused_bytes(const KeyNode& node, std::uint32_t n);
+  void check_nodes_off_the_tree();
 
   Runtime& runtime_;
   KeyControlBlock& key_;
@@ -68,6 +76,7 @@ std::vector<LevelNode> TreeCheck::check_level(std::uint16_t level, const std::ve
       continue;
     }
     KeyNode node = get_node(runtime_, key_, item.number);
+    check_unused_bytes(node, item.number);
     std::uint32_t expected_previous = k == 0 ? 0 : nodes[k - 1].number;
     std::uint32_t expected_next = k + 1 == nodes.size() ? 0 : nodes[k + 1].number;
     if (node.previous() != expected_previous) problem(name + ": previous link " + std::to_string(node.previous()));
@@ -92,10 +101,34 @@ std::vector<LevelNode> TreeCheck::check_level(std::uint16_t level, const std::ve
   return children;
 }
 
+void TreeCheck::check_unused_bytes(const KeyNode& node, std::uint32_t n) {
+  const NodeBytes& bytes = node.bytes();
+  auto used_end = bytes.begin() + static_cast<std::ptrdiff_t>(kNodeHeaderSize + node.count() * node.entry_length());
+  auto stray = std::find_if(used_end, bytes.end(), [](std::uint8_t b) { return b != 0; });
+  if (stray != bytes.end()) {
+    problem("node " + std::to_string(n) + ": byte " + std::to_string(stray - bytes.begin()) +
+            " behind its entries is not 0");
+  }
+}
+
+void TreeCheck::check_nodes_off_the_tree() {
+  std::size_t listed = 0;
+  NodeBytes bytes{};
+  for (std::uint32_t n = 1; n <= key_.nodes; ++n) {
+    if (seen_.count(n) != 0) continue;
+    if (read_at(runtime_, key_.handle, std::uint64_t{n} * kKeyNodeSize, bytes) < bytes.size() ||
+        std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; })) {
+      if (listed++ < kMostListed) problem("node " + std::to_string(n) + " is on no level of the tree and not zeroed");
+    }
+  }
+  if (listed > kMostListed) problem(std::to_string(listed - kMostListed) + " more nodes off the tree not zeroed");
+}
+
 std::vector<std::string> TreeCheck::run() {
   try {
     std::vector<LevelNode> nodes{{key_.root, 0, {}}};
     for (std::uint16_t level = 1; level <= key_.levels && !nodes.empty(); ++level) nodes = check_level(level, nodes);
+    check_nodes_off_the_tree();
   } catch (const FatalError& error) {
     problem("unreadable node: " + std::string(error.what()));
     return problems_;

@@ -1,5 +1,6 @@
 // A full check of a key tree, level by level from the root: links along every level, parent links,
-// high keys in the parents, entry order, and the header's counts and end records. The data tool's
+// high keys in the parents, entry order, the header's counts and end records, zero bytes behind each
+// node's entries and in every node the tree does not reach. The data tool's
 // check and the tests use it; the engine itself never walks a whole tree.
 #pragma once
 

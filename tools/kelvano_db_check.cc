@@ -1,21 +1,28 @@
 // What check looks at, file by file:
-//   record file  the header's signature, attributes, counts, names and sizes against the
-//                declaration; the descriptor area; the file size against the slot count; the
-//                deleted count, highest and lowest live record; the free-record chain (every link in
-//                range and on a deleted slot, no loop, every deleted slot on it)
-//   key files    the key file header, the tree's shape and order, and that the entries are exactly
-//                one per live record with the record's value (unique values where the key is unique)
+//   record file  the header's signature, attributes, counts, names, memo width, checksum word and
+//                sizes against the declaration; the descriptor area; the file size against the slot
+//                count; the deleted count, highest and lowest live record; the free-record chain
+//                (every link in range and on a deleted slot, no loop, every deleted slot on it); in
+//                each live record the link (0 without a memo) and the packed decimals' nibbles
+//   key files    the key file header (its zero bytes and number of components too), the tree's
+//                shape and order, zero bytes where no entry is, nothing behind the last node, and
+//                that the entries are exactly one per live record with the record's value (unique
+//                values where the key is unique)
 //   memo file    its header, every live record's chain and the free-block list: blocks in range,
-//                none used twice, none lost
+//                whole, none used twice, none lost; each memo's text within the memo length, ending
+//                at a non-blank character with zero bytes behind it
 #include "tools/kelvano_db_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "core/fatal_error.h"
 #include "core/little_endian.h"
+#include "core/packed_decimal.h"
 #include "files/descriptor_area.h"
 #include "files/file_engine.h"
 #include "files/file_name.h"
@@ -37,6 +44,13 @@ using std::to_string;
 // The most lines of one kind of disagreement reported before they are summed up.
 constexpr std::size_t kMostListed = 10;
 
+// Offset of the header's checksum word, 0 in a file without an owner.
+constexpr std::size_t kChecksumOffset = 83;
+
+// Offsets in the key file header: the 4 bytes that are 0, the number of components.
+constexpr std::size_t kKeyReservedOffset = 24;
+constexpr std::size_t kKeyComponentsOffset = 30;
+
 std::string stem_of(const FileLayout& layout) {
   return std::string(layout.file_name.substr(0, layout.file_name.find('.')));
 }
@@ -51,9 +65,15 @@ class SetCheck {
   void fault(const std::string& file, const std::string& text) { faults_.push_back(file + ": " + text); }
   void check_header();
   void check_slots();
+  // The live record in slot n: its link and its decimal fields, faults through `list`.
+  void check_record(std::uint32_t n, const files::RecordPrefix& prefix,
+                    const std::function<void(const std::string&)>& list);
   void check_free_chain();
   void check_key(std::size_t k);
   void check_key_entries(files::KeyControlBlock& key, const std::string& name, bool unique);
+  // What the key file's header does not load: the zero bytes of block 0, the number of components,
+  // and nothing behind the last node. REQUIRES: the header loaded.
+  void check_key_file_bytes(const files::KeyControlBlock& key, const std::string& name);
   void check_memo();
   // Shows the step of the check on the progress line: the data file, each key file, the memo file.
   void show_step(std::size_t step, const std::string& name);
@@ -122,6 +142,18 @@ void SetCheck::check_journal() {
   }
 }
 
+// Bytes in hexadecimal, "80 0A 12 50".
+std::string hex_bytes(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    if (!text.empty()) text += ' ';
+    text += pair;
+  }
+  return text;
+}
+
 template <std::size_t N>
 std::string padded_text(const std::array<char, N>& text) {
   return std::string(text.begin(), text.end());
@@ -167,6 +199,18 @@ void SetCheck::check_header() {
     fault(data_name_, "memo name is \"" + padded_text(h.memo_name) + "\"");
   if (padded_text(h.file_prefix) != padded_text(declared.file_prefix))
     fault(data_name_, "file prefix is \"" + padded_text(h.file_prefix) + "\"");
+  if (padded_text(h.record_prefix) != padded_text(declared.record_prefix))
+    fault(data_name_, "record prefix is \"" + padded_text(h.record_prefix) + "\"");
+  if (layout_.memo_length == 0 && h.memo_width != 0) {
+    fault(data_name_, "memo line width is " + to_string(h.memo_width) + " in a file without a memo");
+  } else if (h.memo_width > layout_.memo_length) {
+    fault(data_name_, "memo line width is " + to_string(h.memo_width) + ", wider than the memo's " +
+                          to_string(layout_.memo_length) + " characters");
+  }
+  if (std::uint16_t checksum = qvx::read_u16(raw_.header_bytes.data() + kChecksumOffset);
+      (h.attributes & files::ATTR_OWNER) == 0 && checksum != 0) {
+    fault(data_name_, "header checksum word is " + to_string(checksum) + " in a file without an owner (0 expected)");
+  }
   std::vector<std::uint8_t> area = declared_descriptor_area(layout_);
   std::size_t end = std::min<std::size_t>(raw_.size, files::kDataFileHeaderSize + area.size());
   auto on_disk = raw_.bytes.begin() + files::kDataFileHeaderSize;
@@ -194,17 +238,24 @@ void SetCheck::check_slots() {
   }
   std::uint32_t deleted = 0;
   std::size_t odd = 0;
+  std::size_t malformed = 0;
+  auto list_malformed = [&](const std::string& text) {
+    if (malformed++ < kMostListed) fault(data_name_, text);
+  };
   for (std::uint32_t n = 1; n <= raw_.whole_slots; ++n) {
-    std::uint8_t status = raw_.prefix(n).status;
-    if ((status & files::REC_DELETED) != 0) {
+    files::RecordPrefix prefix = raw_.prefix(n);
+    if ((prefix.status & files::REC_DELETED) != 0) {
       ++deleted;
     } else {
       live_.push_back(n);
+      check_record(n, prefix, list_malformed);
     }
     std::uint8_t known = files::REC_NEW | files::REC_REVISED | files::REC_DELETED | files::REC_HELD;
-    if ((status & ~known) != 0 && odd++ < kMostListed)
-      fault(data_name_, "slot " + to_string(n) + " has status " + status_words(status));
+    if ((prefix.status & ~known) != 0 && odd++ < kMostListed)
+      fault(data_name_, "slot " + to_string(n) + " has status " + status_words(prefix.status));
   }
+  if (malformed > kMostListed)
+    fault(data_name_, to_string(malformed - kMostListed) + " more malformed values in live records");
   if (raw_.whole_slots < h.slots) return;
   if (deleted != h.deleted)
     fault(data_name_, "header counts " + to_string(h.deleted) + " deleted slots, the file has " + to_string(deleted));
@@ -214,6 +265,24 @@ void SetCheck::check_slots() {
     fault(data_name_, "highest live record is " + to_string(h.highest) + ", should be " + to_string(highest));
   if (h.lowest != lowest)
     fault(data_name_, "lowest live record is " + to_string(h.lowest) + ", should be " + to_string(lowest));
+}
+
+void SetCheck::check_record(std::uint32_t n, const files::RecordPrefix& prefix,
+                            const std::function<void(const std::string&)>& list) {
+  if (layout_.memo_length == 0 && prefix.link != 0)
+    list("live slot " + to_string(n) + " links to " + to_string(prefix.link) + " in a file without a memo (0 expected)");
+  std::span<const std::uint8_t> data = raw_.data(n);
+  for (const FieldLayout& field : layout_.fields) {
+    if (field.kind != FieldKind::kDecimal) continue;
+    std::span<const std::uint8_t> value = data.subspan(field.offset, field.length);
+    if (std::optional<std::size_t> bad = qvx::first_malformed_nibble(value.data(), field.digits, field.places)) {
+      std::uint8_t byte = value[*bad / 2];
+      int nibble = *bad % 2 == 0 ? byte >> 4 : byte & 0x0F;
+      list("slot " + to_string(n) + ": " + std::string(field.name) + " holds " + hex_bytes(value) +
+           ", not a packed decimal (" + (*bad == 0 ? std::string("sign nibble") : "nibble " + to_string(*bad)) +
+           " is " + to_string(nibble) + ")");
+    }
+  }
 }
 
 void SetCheck::check_free_chain() {
@@ -293,12 +362,38 @@ void SetCheck::check_key(std::size_t k) {
       fault(name,
             "key flags are " + to_string(key.file_flags) + ", the declaration says " + to_string(key_layout.flags));
     }
+    check_key_file_bytes(key, name);
     std::vector<std::string> problems = files::check_key_tree(runtime, key);
     for (const std::string& problem : problems) fault(name, problem);
     if (problems.empty()) check_key_entries(key, name, !key.definition.allows_duplicates());
   } catch (const qvx::FatalError& error) {
     fault(name, "unreadable: " + std::string(error.what()));
   }
+}
+
+void SetCheck::check_key_file_bytes(const files::KeyControlBlock& key, const std::string& name) {
+  std::string error;
+  std::optional<std::vector<std::uint8_t>> bytes = read_whole_file(session_.path_of(name), error);
+  if (!bytes) {
+    fault(name, error);
+    return;
+  }
+  std::span<const std::uint8_t> block0(bytes->data(), files::kKeyNodeSize);
+  if (std::uint32_t reserved = qvx::read_u32(block0.data() + kKeyReservedOffset); reserved != 0)
+    fault(name, "header bytes 24 to 27 hold " + to_string(reserved) + " (0 expected)");
+  if (block0[kKeyComponentsOffset] != key.definition.components.size()) {
+    fault(name, "number of components is " + to_string(block0[kKeyComponentsOffset]) + ", the key has " +
+                    to_string(key.definition.components.size()));
+  }
+  auto behind = block0.subspan(files::kKeyFileHeaderSize);
+  if (auto stray = std::find_if(behind.begin(), behind.end(), [](std::uint8_t b) { return b != 0; });
+      stray != behind.end()) {
+    fault(name, "block 0 holds a byte other than 0 at offset " +
+                    to_string(files::kKeyFileHeaderSize + static_cast<std::size_t>(stray - behind.begin())));
+  }
+  std::uint64_t end = (std::uint64_t{key.nodes} + 1) * files::kKeyNodeSize;
+  if (bytes->size() > end)
+    fault(name, to_string(bytes->size() - end) + " bytes beyond the last node " + to_string(key.nodes));
 }
 
 void SetCheck::check_key_entries(files::KeyControlBlock& key, const std::string& name, bool unique) {
@@ -363,36 +458,55 @@ void SetCheck::check_memo() {
     return;
   }
   std::size_t blocks = (bytes->size() - files::kMemoHeaderSize + files::kMemoBlockSize - 1) / files::kMemoBlockSize;
-  auto next_of = [&](std::uint32_t b) -> std::optional<std::uint32_t> {
-    std::size_t at = files::kMemoHeaderSize + std::size_t{b - 1} * files::kMemoBlockSize;
-    if (at + 4 > bytes->size()) return std::nullopt;
-    return qvx::read_u32(bytes->data() + at);
-  };
+  auto block_at = [](std::uint32_t b) { return files::kMemoHeaderSize + std::size_t{b - 1} * files::kMemoBlockSize; };
   std::map<std::uint32_t, std::string> owner;  // block -> who uses it
   std::size_t listed = 0;
-  auto walk = [&](std::uint32_t first, const std::string& who) {
-    std::uint32_t b = first;
-    while (b != 0) {
+  auto list = [&](const std::string& text) {
+    if (listed++ < kMostListed) fault(name, text);
+  };
+  // The blocks of a chain, each of which lies in the file as far as `whole` bytes of it are read;
+  // nothing when the chain is broken (said through `list`).
+  auto walk = [&](std::uint32_t first, const std::string& who, std::size_t whole) {
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t b = first; b != 0; b = qvx::read_u32(bytes->data() + block_at(b))) {
       if (b > blocks) {
-        if (listed++ < kMostListed)
-          fault(name, who + " leads to block " + to_string(b) + ", beyond the last block " + to_string(blocks));
-        return;
+        list(who + " leads to block " + to_string(b) + ", beyond the last block " + to_string(blocks));
+        return std::vector<std::uint32_t>{};
       }
       auto [at, added] = owner.emplace(b, who);
       if (!added) {
-        if (listed++ < kMostListed) fault(name, "block " + to_string(b) + " is in " + at->second + " and in " + who);
-        return;
+        list("block " + to_string(b) + " is in " + at->second + " and in " + who);
+        return std::vector<std::uint32_t>{};
       }
-      std::optional<std::uint32_t> next = next_of(b);
-      if (!next) {
-        if (listed++ < kMostListed) fault(name, "block " + to_string(b) + " of " + who + " is cut short");
-        return;
+      if (block_at(b) + whole > bytes->size()) {
+        list("block " + to_string(b) + " of " + who + " is cut short");
+        return std::vector<std::uint32_t>{};
       }
-      b = *next;
+      chain.push_back(b);
     }
+    return chain;
   };
-  walk(qvx::read_u32(bytes->data() + 2), "the free-block list");
-  for (std::uint32_t r : live_) walk(raw_.prefix(r).link, "the memo of record " + to_string(r));
+  walk(qvx::read_u32(bytes->data() + 2), "the free-block list", 4);
+  for (std::uint32_t r : live_) {
+    std::string who = "the memo of record " + to_string(r);
+    std::vector<std::uint32_t> chain = walk(raw_.prefix(r).link, who, files::kMemoBlockSize);
+    if (chain.empty()) continue;
+    // The text is stored up to its last non-blank character, the rest of the last block 0.
+    auto text = std::span<const std::uint8_t>(*bytes).subspan(block_at(chain.back()) + 4, files::kMemoTextSize);
+    auto last = std::find_if(text.rbegin(), text.rend(), [](std::uint8_t b) { return b != 0; });
+    std::size_t in_last = static_cast<std::size_t>(text.rend() - last);
+    std::size_t length = (chain.size() - 1) * files::kMemoTextSize + in_last;
+    if (in_last == 0) {
+      list(who + " has a block without text (block " + to_string(chain.back()) +
+           "; a memo is stored without blocks when blank)");
+    } else if (length > layout_.memo_length) {
+      list(who + " holds " + to_string(length) + " characters, more than the memo's " +
+           to_string(layout_.memo_length));
+    } else if (*last == ' ') {
+      list(who + " ends in a blank in block " + to_string(chain.back()) + " (the text ends at its last non-blank)");
+    }
+  }
+  if (listed > kMostListed) fault(name, to_string(listed - kMostListed) + " more faults in the memo chains");
   std::size_t lost = blocks - owner.size();
   if (lost != 0) fault(name, to_string(lost) + " blocks are neither in a memo nor on the free-block list");
 }

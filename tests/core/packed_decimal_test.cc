@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,38 @@ TEST(PackedDecimal, WidestDecimalsRoundTrip) {
   std::vector<std::uint8_t> bytes(decimal_byte_count(255, 255));
   pack_decimal(-123.25, 255, 255, bytes.data());
   EXPECT_EQ(unpack_decimal(bytes.data(), 255, 255), -123.25);
+}
+
+// Every decimal pack_decimal writes is well formed; a damaged sign, digit or padding nibble is
+// found by its place.
+TEST(PackedDecimal, MalformedNibbles) {
+  struct Case {
+    std::vector<std::uint8_t> packed;
+    std::uint8_t digits, places;
+    std::optional<std::size_t> bad;
+  };
+  const Case cases[] = {
+      {{0x00, 0x00, 0x00, 0x00}, 5, 2, std::nullopt},
+      {{0x80, 0x00, 0x12, 0x50}, 5, 2, std::nullopt},  // -12.5
+      {{0x09, 0x99, 0x99, 0x99}, 5, 2, std::nullopt},
+      {{0x40, 0x00, 0x12, 0x50}, 5, 2, 0},             // sign 4
+      {{0x90, 0x00, 0x12, 0x50}, 5, 2, 0},             // sign 9: bit 7 set, yet never written
+      {{0x00, 0x0A, 0x12, 0x50}, 5, 2, 3},             // a digit of 10
+      {{0x00, 0x00, 0x12, 0x5F}, 5, 2, 7},             // the last place
+      {{0x00, 0x07}, 3, 0, std::nullopt},              // channel 7
+      {{0x00, 0xE7}, 3, 0, 2},
+      {{0x01, 0x20}, 2, 0, std::nullopt},              // odd nibble count: padding 0
+      {{0x01, 0x23}, 2, 0, 3},                         // padding 3
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(first_malformed_nibble(c.packed.data(), c.digits, c.places), c.bad)
+        << int{c.packed[0]} << " " << int{c.packed[1]};
+  }
+  for (double value : {0.0, -0.01, 99999.99, -12345.6, 7.0}) {
+    std::uint8_t packed[4];
+    pack_decimal(value, 5, 2, packed);
+    EXPECT_EQ(first_malformed_nibble(packed, 5, 2), std::nullopt) << value;
+  }
 }
 
 }  // namespace
