@@ -140,6 +140,26 @@ TEST_P(RadioFormSerialTest, ASerialNumberInUseIsRefusedOnItsField) {
 
 INSTANTIATE_TEST_SUITE_P(InUseAndBlank, RadioFormSerialTest, ::testing::Values("m200", ""));
 
+// Ctrl-Enter after a serial number of another radio was typed: the completion stops on the serial
+// number with "CREATES DUPLICATE ENTRY" and writes nothing.
+TEST_F(RadioFormTest, CtrlEnterStopsOnASerialNumberInUse) {
+  two_radios();
+  call_on_record(Proc::UPD_RADIO, REQ_CHANGE, radio(), 2);
+  int beeps_before = 0;
+  int beeps_after = 0;
+  keys.press(PcKey::kEnter).press(PcKey::kEnter).press(PcKey::kHome, kModCtrl).type("k100");
+  count_beeps(beeps_before).press(PcKey::kEnter, kModCtrl);
+  count_beeps(beeps_after).snapshot("stopped").press(PcKey::kEsc, kModCtrl);
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_EQ(row_text("stopped", 10), "   radio 4 of t║            CREATES DUPLICATE ENTRY           ║                 ");
+  EXPECT_EQ(snapshot("stopped").cursor_row, 13) << "on the serial number";
+  EXPECT_EQ(beeps_after - beeps_before, 1);
+  EXPECT_EQ(request_after, REQ_CHANGE);
+  EXPECT_EQ(exported("radio")[2], "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center");
+  expect_files_sound();
+}
+
 // F1 on the serial number shows its help, which says that a blank serial number is a value too.
 TEST_F(RadioFormTest, TheSerialNumbersHelpSaysABlankOneCounts) {
   std::filesystem::copy_file(KELVANO_HELP_FILE, directory.path() + "/KELVANO.HLP");
