@@ -152,6 +152,58 @@ TEST_P(JourneyTest, CtrlCShowsTheProgramStopScreen) {
   expect_ended(0);
 }
 
+// A radio added through its form from the list by make, then a repair of it through the repair
+// form from the list by date, its radio picked with F2 in the look-up by serial number; on an empty
+// directory each list calls its form at once, on the demonstration's data Ins does.
+TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
+  const bool empty = std::get<Data>(GetParam()) == Data::kEmpty;
+  to_main_menu();
+  press(Key::kEnter);  // Show Radio By Make
+  if (!empty) {
+    expect("LOCATE:");
+    press(Key::kIns);
+  }
+  expect("Record will be Added");
+  type("Icom");
+  press(Key::kEnter, 2);
+  type("ab1");
+  press(Key::kEnter, 2);
+  type("d7");
+  press(Key::kCtrlEnter);
+  expect_gone("Record will be Added");
+  expect("Icom");
+  press(Key::kEsc);
+  expect("Press [ENTER] to Continue");
+  to_main_menu();
+  press(Key::kDown, 6);  // Repair Records
+  press(Key::kEnter);
+  expect("Repair Records Menu");
+  press(Key::kEnter);  // Show Repairs by Date
+  if (!empty) {
+    expect("LOCATE:");
+    press(Key::kIns);
+  }
+  expect("Repair Record Information");
+  type("031590");
+  press(Key::kEnter, 5);
+  type("AB1");
+  press(Key::kF2);
+  expect("Ins to Add");
+  press(Key::kEnter);
+  expect_gone("Ins to Add");
+  expect("D7");
+  press(Key::kCtrlEnter);
+  expect_gone("Repair Record Information");
+  press(Key::kEsc);
+  end_from_title();
+  expect_ended(0);
+  if (HasFatalFailure()) return;
+  const std::string radios = run_program({KELVANO_DB_PROGRAM, "-d", directory_, "export", "radio"});
+  EXPECT_NE(radios.find("\nIcom,,AB1,/  /,D7,0.00,0,,In,\n"), std::string::npos) << radios;
+  const std::string repairs = run_program({KELVANO_DB_PROGRAM, "-d", directory_, "export", "repairs"});
+  EXPECT_NE(repairs.find("\n3/15/90,,,AB1,D7,0.00,No,/  /,,\n"), std::string::npos) << repairs;
+}
+
 std::string journey_name(const testing::TestParamInfo<JourneyTest::ParamType>& info) {
   return std::string(dialect_name(std::get<Dialect>(info.param))) +
          (std::get<Data>(info.param) == Data::kDemonstration ? "_demonstration" : "_empty");
