@@ -119,6 +119,26 @@ TEST_P(BothHistoriesTest, F10ShowsTheHighlightedRepairsProblemText) {
   EXPECT_EQ(repairs[7].at("PROBLEM"), "problem of M08");
 }
 
+// Ctrl-P with the program's own report: the date window asks for the range, the radio's
+// maintenance report of it is printed, and the list is back on the same page and row.
+TEST_P(BothHistoriesTest, CtrlPPrintsTheRadiosMaintenanceReport) {
+  add_march();
+  keys.press(PcKey::kPageDown).press(PcKey::kDown).press(PcKey::kDown).snapshot("before");
+  keys.press(PcKey::kChar, testing::kModCtrl, U'p').type("030590").press(PcKey::kEnter).type("031590");
+  keys.press(PcKey::kEnter).snapshot("back").press(PcKey::kEsc);
+  EXPECT_EQ(run_history(GetParam().list, GetParam().selected), 0);
+  EXPECT_FALSE(keys.ran_out);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  const std::string& job = printer.jobs[0];
+  EXPECT_NE(job.find("Radio Maintenance Report"), std::string::npos);
+  EXPECT_EQ(job.find("M04"), std::string::npos) << "before the range";
+  EXPECT_NE(job.find("M05"), std::string::npos);
+  EXPECT_NE(job.find("M15"), std::string::npos);
+  EXPECT_EQ(job.find("M16"), std::string::npos) << "after the range";
+  EXPECT_EQ(job.find("OTHER"), std::string::npos) << "another radio's";
+  EXPECT_EQ(screen_text("back"), screen_text("before"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Histories, BothHistoriesTest,
                          ::testing::Values(History{Proc::SHO_HST_DN, "D-7", Proc::HIST_PRT_DN},
                                            History{Proc::SHO_HST_SN, "A100", Proc::HIST_PRT_SN}),

@@ -3,6 +3,10 @@
 // windows that call them are in lists_with_forms_test.cc.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "tests/app/list_test_support.h"
 
 namespace kelvano {
@@ -82,6 +86,44 @@ TEST_P(ListScreenTest, OverAnEmptyFile) {
   EXPECT_EQ(calls[0].request, REQ_ADD);
   EXPECT_EQ(keys.reads, 0) << "the form added nothing: the list ends without waiting";
   expect_golden(name);
+}
+
+// The key hints of a list screen (rows 23 and 24): the key of each "<key> to <what>".
+std::vector<std::string> hinted_keys(const std::string& row) {
+  std::vector<std::string> found;
+  for (std::size_t to = row.find(" to "); to != std::string::npos; to = row.find(" to ", to + 1)) {
+    const std::size_t start = row.find_last_of(' ', to - 1) + 1;
+    found.push_back(row.substr(start, to - start));
+  }
+  return found;
+}
+
+// F1 in a full-screen list (the program's compiled help file in the directory) shows its help
+// topic, which tells what every key its hints name does.
+TEST_P(ListScreenTest, F1ShowsHelpThatNamesEveryHintedKey) {
+  const Shown& shown = GetParam();
+  if (request(shown) == REQ_LOOKUP) GTEST_SKIP() << "a look-up has no help topic";
+  std::filesystem::copy_file(KELVANO_HELP_FILE, directory.file("KELVANO.HLP"));
+  add_sample();
+  keys.snapshot("list").press(testing::PcKey::kFunction, 0, 1).snapshot("help");
+  keys.press(testing::PcKey::kEsc).press(testing::PcKey::kEsc);
+  run_list(shown.list, request(shown), select_radio(shown));
+  std::vector<std::string> hinted = hinted_keys(row_text("list", 23));
+  for (const std::string& key : hinted_keys(row_text("list", 24))) hinted.push_back(key);
+  EXPECT_GE(hinted.size(), 4u);
+  // The help window: the cells F1 changed.
+  std::string help;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const std::string cell = cells("help", row, column, 1);
+      help += cell == cells("list", row, column, 1) ? " " : cell;
+    }
+    help += '\n';
+  }
+  for (const std::string& key : hinted) EXPECT_NE(help.find(" " + key), std::string::npos) << key;
+  if (shown.list == Proc::SHO_MAKE || shown.list == Proc::SHO_HST_DN) {
+    expect_golden("help", std::string(shown.name) + "_help");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListScreenTest, ::testing::ValuesIn(kLists),
