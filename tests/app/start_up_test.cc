@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -107,16 +108,18 @@ TEST_F(StartUpTest, AKeyFileLeftByARebuildCutShortIsRebuiltAtTheNextStart) {
 }
 
 // Key files that OPEN refuses as invalid (38) or as not matching the program's key (27), as a
-// rebuild cut short or a file copied over another leave them: the start rebuilds them too.
-struct DamagedKeyFile {
+// rebuild cut short or a file copied over another leave them, and a data file shorter than its header
+// says (cut by a disk or a copy): the start rebuilds the keys, the data file's slots recounted and a
+// partial slot cut off, as the data tool's rebuild does.
+struct DamagedRadioFile {
   const char* name;
   const char* fault;  // as the data tool's check reports it
   std::function<void(const qvx::testing::ScratchDirectory&)> damage;
 };
 
-class DamagedKeyFileTest : public StartUpTest, public ::testing::WithParamInterface<DamagedKeyFile> {};
+class DamagedRadioFileTest : public StartUpTest, public ::testing::WithParamInterface<DamagedRadioFile> {};
 
-TEST_P(DamagedKeyFileTest, IsRebuiltAtStartUnderTheMessage) {
+TEST_P(DamagedRadioFileTest, IsRebuiltAtStartUnderTheMessage) {
   sample(300);
   GetParam().damage(directory);
   std::string report;
@@ -133,22 +136,32 @@ TEST_P(DamagedKeyFileTest, IsRebuiltAtStartUnderTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    StartUpTest, DamagedKeyFileTest,
+    StartUpTest, DamagedRadioFileTest,
     ::testing::Values(
-        DamagedKeyFile{"CutToItsHeaderBlock", "RADIO.K02: key file header is damaged (error 38)",
+        DamagedRadioFile{"CutToItsHeaderBlock", "RADIO.K02: key file header is damaged (error 38)",
                        [](const qvx::testing::ScratchDirectory& directory) {
                          std::filesystem::resize_file(directory.file("RADIO.K02"), 1024);
                        }},
-        DamagedKeyFile{"CutInsideItsHeader", "RADIO.K04: key file header is damaged (error 38)",
+        DamagedRadioFile{"CutInsideItsHeader", "RADIO.K04: key file header is damaged (error 38)",
                        [](const qvx::testing::ScratchDirectory& directory) {
                          std::filesystem::resize_file(directory.file("RADIO.K04"), 20);
                        }},
-        DamagedKeyFile{"AnotherKeysFile", "RADIO.K01: entry length does not match the key (error 27)",
+        DamagedRadioFile{"AnotherKeysFile", "RADIO.K01: entry length does not match the key (error 27)",
                        [](const qvx::testing::ScratchDirectory& directory) {
                          std::filesystem::copy_file(directory.file("RADIO.K02"), directory.file("RADIO.K01"),
                                                     std::filesystem::copy_options::overwrite_existing);
-                       }}),
-    [](const ::testing::TestParamInfo<DamagedKeyFile>& info) { return std::string(info.param.name); });
+                       }},
+        DamagedRadioFile{"DataFileCutInsideASlot", "RADIO.DAT: header counts 300 slots, the file holds 150 whole slots",
+                         [](const qvx::testing::ScratchDirectory& directory) {
+                           std::filesystem::resize_file(directory.file("RADIO.DAT"), 485 + 150 * 98 + 40);
+                         }},
+        DamagedRadioFile{"SlotCountBeyondTheFile", "RADIO.DAT: header counts 556 slots, the file holds 300 whole slots",
+                         [](const qvx::testing::ScratchDirectory& directory) {
+                           std::fstream file(directory.file("RADIO.DAT"), std::ios::in | std::ios::out | std::ios::binary);
+                           file.seekp(6);
+                           file.put(2);  // the slot count's second byte: 300 + 256
+                         }}),
+    [](const ::testing::TestParamInfo<DamagedRadioFile>& info) { return std::string(info.param.name); });
 
 TEST_F(StartUpTest, AReadOnlyDataFileStopsTheStartAgainEachTimeTheUserGoesOn) {
   sample(10);

@@ -42,6 +42,20 @@ void zero(ToolDirectory& t, const std::string& name, std::size_t offset, std::si
   t.write_bytes(name, bytes);
 }
 
+void flip(ToolDirectory& t, const std::string& name, std::size_t offset, std::uint8_t bits) {
+  std::vector<std::uint8_t> bytes = t.bytes_of(name);
+  bytes[offset] ^= bits;
+  t.write_bytes(name, bytes);
+}
+
+// Swaps `count` bytes at `a` with those at `b`.
+void swap_blocks(ToolDirectory& t, const std::string& name, std::size_t a, std::size_t b, std::size_t count) {
+  std::vector<std::uint8_t> bytes = t.bytes_of(name);
+  std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(a), bytes.begin() + static_cast<std::ptrdiff_t>(a + count),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(b));
+  t.write_bytes(name, bytes);
+}
+
 void copy_over(ToolDirectory& t, const std::string& from, const std::string& to) { t.write_bytes(to, t.bytes_of(from)); }
 
 // Two radios deleted, so that there is a free-record chain to damage: slot 5, then slot 3.
@@ -97,6 +111,23 @@ const Damage kDamages[] = {
        resize(t, "RADIO.DAT", radio_slot(10) + 3);
        zero(t, "RADIO.K02", 0, 512);
      }, "", true},
+    // Bit flips, swapped and zeroed blocks that leave every record readable.
+    {"bit flip in a key entry", [](ToolDirectory& t) { flip(t, "RADIO.K02", 512 + 13 + 6, 0x04); }, ""},
+    {"bit flip in a key node's parent link", [](ToolDirectory& t) { flip(t, "REPAIRS.K03", 512 + 9, 0x01); }, ""},
+    {"bit flip in the slot count", [](ToolDirectory& t) { flip(t, "RADIO.DAT", 5, 0x01); }, "", true},
+    {"bit flip in a deleted slot's link", [](ToolDirectory& t) {
+       delete_two_radios(t);
+       flip(t, "RADIO.DAT", radio_slot(5) + 2, 0x80);
+     }, ""},
+    {"key file header zero word", [](ToolDirectory& t) { t.put_u32("RADIO.K03", 24, 9); }, ""},
+    {"key file component count", [](ToolDirectory& t) { put_byte(t, "RADIO.K03", 30, 3); }, ""},
+    {"key file header and root swapped", [](ToolDirectory& t) { swap_blocks(t, "REPAIRS.K01", 0, 512, 512); }, ""},
+    {"two slots swapped", [](ToolDirectory& t) {
+       swap_blocks(t, "RADIO.DAT", radio_slot(2), radio_slot(7), kRadioLength);
+     }, ""},
+    {"two memo blocks swapped", [](ToolDirectory& t) { swap_blocks(t, "REPAIRS.MEM", 6, 6 + 256, 256); }, ""},
+    {"key file of the other file's same key", [](ToolDirectory& t) { copy_over(t, "REPAIRS.K01", "RADIO.K01"); }, ""},
+    {"nodes behind the key file's last", [](ToolDirectory& t) { resize(t, "RADIO.K04", 4 * 512 + 100); }, ""},
     // What BUILD cannot mend: named.
     {"header signature", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 0, "XX"); }, "RADIO.DAT"},
     {"header cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.DAT", 40); }, "REPAIRS.DAT"},
@@ -111,6 +142,24 @@ const Damage kDamages[] = {
        zero(t, "RADIO.K02", 0, 35);
      }, "RADIO.DAT"},
     {"memo file header", [](ToolDirectory& t) { t.put_text("REPAIRS.MEM", 0, "ZZ"); }, "REPAIRS.MEM"},
+    // Zeroed records are live records with blank serial numbers: the duplicates of a unique key are
+    // the user's to mend, and the rebuild names the key and the report that lists them.
+    {"a block of the data file zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", 1024, 512); }, "RADIO.K02"},
+    {"memo block zeroed", [](ToolDirectory& t) { zero(t, "REPAIRS.MEM", 6 + 2 * 256, 256); }, "REPAIRS.MEM"},
+    {"memo file cut inside a block", [](ToolDirectory& t) { resize(t, "REPAIRS.MEM", 6 + 19 * 256 + 30); },
+     "REPAIRS.MEM"},
+    {"bit flip in a memo link", [](ToolDirectory& t) { flip(t, "REPAIRS.DAT", kRepairsSlot1 + 2, 0x01); }, "REPAIRS.MEM"},
+    {"bit flip in a packed decimal", [](ToolDirectory& t) { flip(t, "RADIO.DAT", radio_slot(3) + 5 + 58, 0x40); },
+     "RADIO.DAT"},
+    {"bit flip in a slot's status byte", [](ToolDirectory& t) { flip(t, "RADIO.DAT", radio_slot(9), 0x02); }, "RADIO.DAT"},
+    {"record name", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 37, "RECORE"); }, "RADIO.DAT"},
+    {"record prefix", [](ToolDirectory& t) { t.put_text("REPAIRS.DAT", 64, "X"); }, "REPAIRS.DAT"},
+    {"checksum word without an owner", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", 83, 1); }, "RADIO.DAT"},
+    {"link of a record without a memo", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", radio_slot(2) + 1, 3); },
+     "RADIO.DAT"},
+    {"record length", [](ToolDirectory& t) { flip(t, "RADIO.DAT", 19, 0x01); }, "RADIO.DAT"},
+    {"bit flip in the memo attribute", [](ToolDirectory& t) { flip(t, "REPAIRS.DAT", 2, 0x08); }, "REPAIRS.DAT"},
+    {"data file replaced by the other", [](ToolDirectory& t) { copy_over(t, "REPAIRS.DAT", "RADIO.DAT"); }, "RADIO.DAT"},
     {"memo file missing", [](ToolDirectory& t) { fs::remove(t.path("REPAIRS.MEM")); }, "REPAIRS.MEM"},
     {"memo chain beyond the memo file", [](ToolDirectory& t) { t.put_u32("REPAIRS.DAT", kRepairsSlot1 + 1, 500); },
      "REPAIRS.MEM"},
@@ -210,6 +259,21 @@ TEST_F(DamageTest, RebuildSaysWhatItMendedAndDropped) {
       << rebuild.out;
   ToolRun again = run({"rebuild"});
   EXPECT_EQ(again.out, "RADIO.DAT: keys rebuilt\nREPAIRS.DAT: keys rebuilt\n");
+}
+
+// An ADD into a data file shorter than its header says would write past its end: a writing command
+// opens the files as the program's start does, so the file is mended first and says so, naming it.
+TEST_F(DamageTest, AnAddIntoAFileCutShortComesAfterTheRepair) {
+  resize(*this, "RADIO.DAT", radio_slot(9) + 50);
+  ToolRun added = run({"batch"}, "add radio MAKE=Zed SER_NUM=Q1 DEPT_NUM=D1 STATUS=In\n");
+  EXPECT_EQ(added.code, 0) << added.err;
+  EXPECT_EQ(added.out, "1 ok 9\n");
+  EXPECT_NE(added.err.find("RADIO.DAT: header written anew from the slots (it counted 12 slots, the file holds 8); "
+                           "a partial slot of 50 bytes cut off the end (dropped)"),
+            std::string::npos)
+      << added.err;
+  EXPECT_EQ(bytes_of("RADIO.DAT").size(), radio_slot(10));
+  EXPECT_EQ(run({"check"}).code, 0);
 }
 
 }  // namespace
