@@ -18,7 +18,7 @@ class HistorySelectionTest : public testing::FormTest {
  protected:
   // Three radios, two of them in department D7, with a repair each.
   void three_radios() {
-    import("radio", "MAKE,SER_NUM,DEPT_NUM\nAlpha,K100,D12\nBravo,M200,D7\nCobra,X300,D7\n");
+    import("radio", "MAKE,SER_NUM,DEPT_NUM\nArvane,K100,D12\nBelcom,M200,D7\nCordell,X300,D7\n");
     import("repairs",
            "DATE,INVOICE,SER_NUM,DEPT_NUM\n6/01/90,INV-K,K100,D12\n6/02/90,INV-M,M200,D7\n6/03/90,INV-X,X300,D7\n");
   }
@@ -83,7 +83,7 @@ TEST_F(HistorySelectionTest, TheRadioPickedByDepartmentIsTheOneWhoseHistoryIsSho
   EXPECT_NE(row_text("history", 2).find(" Dept #:D7        "), std::string::npos);
   EXPECT_NE(row_text("history", 3).find(" Ser # :X300      "), std::string::npos) << "not M200, the first radio of D7";
   EXPECT_NE(screen_text("history").find("INV-M"), std::string::npos) << "the department's repairs";
-  EXPECT_NE(screen_text("look_up_again").find("Cobra"), std::string::npos);
+  EXPECT_NE(screen_text("look_up_again").find("Cordell"), std::string::npos);
   EXPECT_EQ(request_after, REQ_CHANGE);
   EXPECT_EQ(keycode_after, keys::kEsc);
   EXPECT_EQ(dept_after, "D7");
@@ -123,7 +123,7 @@ TEST_F(HistorySelectionTest, HistSnLeftThroughEscInItsLookUpEndsOnTheTitle) {
   for (int i = 1; i < 7; ++i) keys.press(PcKey::kDown);
   keys.press(PcKey::kEnter);  // main menu: "Repair Records"
   for (int i = 1; i < 6; ++i) keys.press(PcKey::kDown);
-  keys.press(PcKey::kEnter);                                    // repair menu: "History"
+  keys.press(PcKey::kEnter);                                          // repair menu: "History"
   keys.press(PcKey::kDown).press(PcKey::kEnter).snapshot("look_up");  // history menu: "Select Radio by Serial Number"
   keys.press(PcKey::kEsc).snapshot("after_esc").press(PcKey::kEsc);
   EXPECT_EQ(run(), 0);

@@ -92,9 +92,9 @@ TEST_F(ProblemWindowTest, ARepairGoneIsNotWrittenBack) {
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(keys.ran_out) << "no stop screen waiting for a key";
   EXPECT_EQ(request_after, REQ_CHANGE);
-  EXPECT_EQ(exported("repairs"), (std::vector<std::string>{
-                                     "DATE,INVOICE,SER_BY,SER_NUM,DEPT_NUM,COST,WARANTY,PAID,CHECK_NUM,PROBLEM",
-                                     "6/02/90,INV2,,M200,D7,0.00,,,,Battery"}));
+  EXPECT_EQ(exported("repairs"),
+            (std::vector<std::string>{"DATE,INVOICE,SER_BY,SER_NUM,DEPT_NUM,COST,WARANTY,PAID,CHECK_NUM,PROBLEM",
+                                      "6/02/90,INV2,,M200,D7,0.00,,,,Battery"}));
   expect_files_sound();
 }
 

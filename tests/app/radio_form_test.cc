@@ -20,8 +20,8 @@ class RadioFormTest : public testing::FormTest {
 
   void two_radios() {
     import("radio", std::string(kRadioHeader) +
-                        "\nKenwood,TK-290,K100,6/01/88,D12,1234.00,99,Jones,In,Radio Shop\n"
-                        "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center\n");
+                        "\nArvane,AR-290,K100,6/01/88,D12,1234.00,99,Jones,In,Radio Shop\n"
+                        "Belcom,BC600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center\n");
   }
 
   // Record 1 of two radios priced at 12,345.00, more than the form's picture shows (neither the
@@ -37,15 +37,15 @@ class RadioFormTest : public testing::FormTest {
     };
   }
 
-  // After a run that changed the first radio's make to "Icom": written, with nothing else changed
+  // After a run that changed the first radio's make to "Cordell": written, with nothing else changed
   // (its price of 12,345.00 is more than the form's picture shows).
   void expect_make_changed() {
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(keys.ran_out);
     EXPECT_EQ(request_after, REQ_DONE);
     EXPECT_EQ(exported("radio"),
-              (std::vector<std::string>{kRadioHeader, "Icom,TK-290,K100,6/01/88,D12,12345.00,99,Jones,In,Radio Shop",
-                                        "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center"}));
+              (std::vector<std::string>{kRadioHeader, "Cordell,AR-290,K100,6/01/88,D12,12345.00,99,Jones,In,Radio Shop",
+                                        "Belcom,BC600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center"}));
     expect_files_sound();
   }
 };
@@ -53,9 +53,9 @@ class RadioFormTest : public testing::FormTest {
 TEST_F(RadioFormTest, AnAddedRadioHoldsWhatWasTyped) {
   call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
   keys.snapshot("radio_form_add")
-      .type("Motorola")
+      .type("Belcom")
       .press(PcKey::kEnter)
-      .type("HT1000")
+      .type("BC1000")
       .press(PcKey::kEnter)
       .type("ab123")
       .press(PcKey::kEnter)
@@ -78,14 +78,14 @@ TEST_F(RadioFormTest, AnAddedRadioHoldsWhatWasTyped) {
   expect_golden("radio_form_add");
   EXPECT_EQ(request_after, REQ_DONE);
   EXPECT_EQ(exported("radio"),
-            (std::vector<std::string>{kRadioHeader, "Motorola,HT1000,AB123,3/15/89,D7,125.50,16,Smith,Out,Comm Shop"}));
+            (std::vector<std::string>{kRadioHeader, "Belcom,BC1000,AB123,3/15/89,D7,125.50,16,Smith,Out,Comm Shop"}));
   expect_files_sound();
 }
 
 TEST_F(RadioFormTest, PassingEveryFieldKeepsAPriceThePictureCannotShow) {
   two_radios();
   call_on_record(Proc::UPD_RADIO, REQ_CHANGE, radio(), 1, first_radio_priced_12345());
-  keys.snapshot("radio_form_change").press(PcKey::kHome, kModCtrl).type("Icom");
+  keys.snapshot("radio_form_change").press(PcKey::kHome, kModCtrl).type("Cordell");
   for (int field = 2; field <= 11; ++field) keys.press(PcKey::kEnter);
   expect_make_changed();
   expect_golden("radio_form_change");
@@ -94,7 +94,7 @@ TEST_F(RadioFormTest, PassingEveryFieldKeepsAPriceThePictureCannotShow) {
 TEST_F(RadioFormTest, CtrlEnterInTheFirstFieldWritesAtOnceAndKeepsThePrice) {
   two_radios();
   call_on_record(Proc::UPD_RADIO, REQ_CHANGE, radio(), 1, first_radio_priced_12345());
-  keys.press(PcKey::kHome, kModCtrl).type("Icom").press(PcKey::kEnter, kModCtrl);
+  keys.press(PcKey::kHome, kModCtrl).type("Cordell").press(PcKey::kEnter, kModCtrl);
   expect_make_changed();
 }
 
@@ -110,7 +110,8 @@ TEST_F(RadioFormTest, ADeleteGoesToTheConfirmationWhereOtherKeysBeepAndEscLeaves
   EXPECT_FALSE(keys.ran_out);
   expect_golden("radio_form_delete");
   EXPECT_EQ(beeps_after - beeps_before, 3);
-  EXPECT_EQ(qvx::platform::screen_dump(snapshot("still_confirming")), qvx::platform::screen_dump(snapshot("radio_form_delete")));
+  EXPECT_EQ(qvx::platform::screen_dump(snapshot("still_confirming")),
+            qvx::platform::screen_dump(snapshot("radio_form_delete")));
   EXPECT_EQ(request_after, REQ_DELETE);
   EXPECT_EQ(exported("radio").size(), 3u);
 }
@@ -122,16 +123,17 @@ class RadioFormSerialTest : public RadioFormTest, public ::testing::WithParamInt
 
 TEST_P(RadioFormSerialTest, ASerialNumberInUseIsRefusedOnItsField) {
   two_radios();
-  import("radio", "MAKE,SER_NUM\nUniden,\n");
+  import("radio", "MAKE,SER_NUM\nDaxtra,\n");
   call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
   int beeps_before = 0;
   int beeps_after = 0;
-  keys.type("Icom").press(PcKey::kEnter).press(PcKey::kEnter).type(GetParam());
+  keys.type("Cordell").press(PcKey::kEnter).press(PcKey::kEnter).type(GetParam());
   count_beeps(beeps_before).press(PcKey::kEnter);
   count_beeps(beeps_after).snapshot("refused").type("9").press(PcKey::kEsc, kModCtrl);
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(keys.ran_out);
-  EXPECT_EQ(row_text("refused", 10), "   radio 4 of t║            CREATES DUPLICATE ENTRY           ║                 ");
+  EXPECT_EQ(row_text("refused", 10),
+            "   radio 4 of t║            CREATES DUPLICATE ENTRY           ║                 ");
   EXPECT_EQ(beeps_after - beeps_before, 1);
   EXPECT_EQ(snapshot("refused").cursor_row, 13) << "still in the serial number";
   EXPECT_EQ(request_after, REQ_ADD);
@@ -152,11 +154,12 @@ TEST_F(RadioFormTest, CtrlEnterStopsOnASerialNumberInUse) {
   count_beeps(beeps_after).snapshot("stopped").press(PcKey::kEsc, kModCtrl);
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(keys.ran_out);
-  EXPECT_EQ(row_text("stopped", 10), "   radio 4 of t║            CREATES DUPLICATE ENTRY           ║                 ");
+  EXPECT_EQ(row_text("stopped", 10),
+            "   radio 4 of t║            CREATES DUPLICATE ENTRY           ║                 ");
   EXPECT_EQ(snapshot("stopped").cursor_row, 13) << "on the serial number";
   EXPECT_EQ(beeps_after - beeps_before, 1);
   EXPECT_EQ(request_after, REQ_CHANGE);
-  EXPECT_EQ(exported("radio")[2], "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center");
+  EXPECT_EQ(exported("radio")[2], "Belcom,BC600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center");
   expect_files_sound();
 }
 
@@ -164,7 +167,7 @@ TEST_F(RadioFormTest, CtrlEnterStopsOnASerialNumberInUse) {
 TEST_F(RadioFormTest, TheSerialNumbersHelpSaysABlankOneCounts) {
   std::filesystem::copy_file(KELVANO_HELP_FILE, directory.path() + "/KELVANO.HLP");
   call_on_record(Proc::UPD_RADIO, REQ_ADD, radio(), 0);
-  keys.type("Icom").press(PcKey::kEnter).press(PcKey::kEnter).press(PcKey::kFunction, 0, 1).snapshot("help");
+  keys.type("Cordell").press(PcKey::kEnter).press(PcKey::kEnter).press(PcKey::kFunction, 0, 1).snapshot("help");
   keys.press(PcKey::kEsc).press(PcKey::kEsc, kModCtrl);
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(keys.ran_out);
@@ -193,11 +196,11 @@ TEST_F(RadioFormTest, AnEmptyMakeFlashesAndKeepsTheCursor) {
 TEST_F(RadioFormTest, CtrlEscLeavesWithoutWritingAndTheRequestUnchanged) {
   two_radios();
   call_on_record(Proc::UPD_RADIO, REQ_CHANGE, radio(), 2);
-  keys.press(PcKey::kHome, kModCtrl).type("Icom").press(PcKey::kEnter).type("X1").press(PcKey::kEsc, kModCtrl);
+  keys.press(PcKey::kHome, kModCtrl).type("Cordell").press(PcKey::kEnter).type("X1").press(PcKey::kEsc, kModCtrl);
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(keys.ran_out);
   EXPECT_EQ(request_after, REQ_CHANGE);
-  EXPECT_EQ(exported("radio")[2], "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center");
+  EXPECT_EQ(exported("radio")[2], "Belcom,BC600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center");
 }
 
 TEST_F(RadioFormTest, EscInTheFirstDataFieldLeavesWithoutAdding) {
@@ -227,7 +230,8 @@ TEST_F(RadioFormTest, AWriteContinuedFromTheStopScreenKeepsTheFormOpenWithTheErr
   EXPECT_FALSE(keys.ran_out);
   EXPECT_NE(row_text("stop_screen", 13).find("'Error: RECORD NOT AVAILABLE Changing RADIO'"), std::string::npos)
       << row_text("stop_screen", 13);
-  EXPECT_EQ(row_text("back_in_the_form", 10), "   radio 4 of t║             RECORD NOT AVAILABLE             ║                 ");
+  EXPECT_EQ(row_text("back_in_the_form", 10),
+            "   radio 4 of t║             RECORD NOT AVAILABLE             ║                 ");
   EXPECT_EQ(snapshot("back_in_the_form").cursor_row, 11) << "on the make";
   EXPECT_EQ(request_after, REQ_CHANGE) << "not done";
   EXPECT_EQ(exported("radio").size(), 2u);
@@ -245,7 +249,7 @@ TEST_P(RadioFormConfirmTest, TheConfirmationDeletes) {
   EXPECT_FALSE(keys.ran_out);
   EXPECT_EQ(request_after, REQ_DONE);
   EXPECT_EQ(exported("radio"),
-            (std::vector<std::string>{kRadioHeader, "Motorola,HT600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center"}));
+            (std::vector<std::string>{kRadioHeader, "Belcom,BC600,M200,1/20/90,D7,850.25,6,Brown,Out,Comm Center"}));
   expect_files_sound();
 }
 

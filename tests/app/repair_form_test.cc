@@ -28,11 +28,13 @@ class RepairFormTest : public testing::FormTest {
   VariableRef repairs() const { return program.globals().files.repairs.file; }
 
   // Three radios, two of them in department D7 (the department number key allows duplicates).
-  void three_radios() { import("radio", std::string(kRadioHeader) + "\nAlpha,K100,D12\nBravo,M200,D7\nCobra,X300,D7\n"); }
+  void three_radios() {
+    import("radio", std::string(kRadioHeader) + "\nArvane,K100,D12\nBelcom,M200,D7\nCordell,X300,D7\n");
+  }
 
   void one_repair() {
-    import("repairs", std::string(kRepairsHeader) +
-                          "\n6/01/90,INV1,Radio Shop,K100,D12,123.00,No,6/15/90,C55,\"Speaker dead\"\n");
+    import("repairs",
+           std::string(kRepairsHeader) + "\n6/01/90,INV1,Radio Shop,K100,D12,123.00,No,6/15/90,C55,\"Speaker dead\"\n");
   }
 
   // The repair's cost raised to 12,345.00, more than the form's picture shows (neither the form

@@ -164,14 +164,14 @@ TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
     press(Key::kIns);
   }
   expect("Record will be Added");
-  type("Icom");
+  type("Cordell");
   press(Key::kEnter, 2);
   type("ab1");
   press(Key::kEnter, 2);
   type("d7");
   press(Key::kCtrlEnter);
   expect_gone("Record will be Added");
-  expect("Icom");
+  expect("Cordell");
   press(Key::kEsc);
   expect("Press [ENTER] to Continue");
   to_main_menu();
@@ -199,7 +199,7 @@ TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
   expect_ended(0);
   if (HasFatalFailure()) return;
   const std::string radios = run_program({KELVANO_DB_PROGRAM, "-d", directory_, "export", "radio"});
-  EXPECT_NE(radios.find("\nIcom,,AB1,/  /,D7,0.00,0,,In,\n"), std::string::npos) << radios;
+  EXPECT_NE(radios.find("\nCordell,,AB1,/  /,D7,0.00,0,,In,\n"), std::string::npos) << radios;
   const std::string repairs = run_program({KELVANO_DB_PROGRAM, "-d", directory_, "export", "repairs"});
   EXPECT_NE(repairs.find("\n3/15/90,,,AB1,D7,0.00,No,/  /,,\n"), std::string::npos) << repairs;
 }
