@@ -9,6 +9,7 @@
 #include "core/fatal_error.h"
 #include "files/journal_replay.h"
 #include "tools/kelvano_db_commands.h"
+#include "tools/kelvano_db_fields.h"
 
 namespace kelvano::db {
 
@@ -38,6 +39,14 @@ constexpr const char* kUsage =
     "  sample [--radios N] [--repairs M] [--seed S]\n"
     "                                  add generated radios and repairs (by default 200 radios\n"
     "                                  and 500 repairs, seed 1)\n"
+    "  report NAME [--from DATE] [--to DATE] [--dept NUMBER|--serial NUMBER] [--output FILE]\n"
+    "                                  print one of the program's reports as the program\n"
+    "                                  prints it, on standard output or into FILE: make,\n"
+    "                                  serial, department, assignment, shop (the radio\n"
+    "                                  reports), history (a radio's maintenance, named by\n"
+    "                                  --dept or --serial), repairs (the list of all repairs);\n"
+    "                                  DATE is month/day/year, by default from the first\n"
+    "                                  repair up to today\n"
     "  batch                           apply add, change and delete lines from standard input:\n"
     "                                    add FILE FIELD=VALUE ...\n"
     "                                    change FILE #RECORD|SER_NUM=VALUE FIELD=VALUE ...\n"
@@ -142,6 +151,99 @@ int run_file_command(DataSession& session, Arguments& args, std::istream& in, st
   return command_import(session, *file, csv, out, err);
 }
 
+// The radio of a maintenance report as the history selection keeps it: shaped as the radio form
+// shapes the field `field_name` (capitals, no longer than the field). The complaint instead.
+std::optional<std::string> shape_radio(std::string_view field_name, const std::string& value, std::string& shaped) {
+  std::string bad;
+  const std::optional<std::string> text = code_page_text(value, bad);
+  if (!text) return "holds " + bad + ", which the files cannot keep";
+  const FieldLayout& field = *kRadioFile.find_field(field_name);
+  std::vector<std::uint8_t> record(kRadioFile.buffer_length, ' ');
+  if (std::optional<std::string> why = shape_field(field, *text, record)) return why;
+  shaped = field_text(field, record);
+  return std::nullopt;
+}
+
+// The options of the report command; each is given at most once.
+struct ReportOptions {
+  std::optional<std::string> from, to, dept, serial, output;
+};
+
+std::optional<std::string> take_report_options(Arguments& args, ReportOptions& options) {
+  const std::pair<const char*, std::optional<std::string>*> names[] = {{"--from", &options.from},
+                                                                       {"--to", &options.to},
+                                                                       {"--dept", &options.dept},
+                                                                       {"--serial", &options.serial},
+                                                                       {"--output", &options.output}};
+  for (const auto& [name, value] : names) {
+    bool missing = false;
+    *value = args.take_option(name, missing);
+    if (missing) return std::string(name) + " needs a value";
+  }
+  return std::nullopt;
+}
+
+// The report and its radio: "history" is by department or by serial number, whichever is given;
+// a procedure's name takes the one it reads.
+std::optional<std::string> choose_radio(const std::string& name, const ReportOptions& options, ReportCommand& command) {
+  Proc& report = command.order.report;
+  if (!report_takes_radio(report)) {
+    if (options.dept || options.serial) return name + " prints every radio: it takes no --dept or --serial";
+    return std::nullopt;
+  }
+  if (same_text(name, "history")) {
+    if (options.dept.has_value() == options.serial.has_value()) {
+      return "history prints one radio: name it by --dept NUMBER or by --serial NUMBER";
+    }
+    if (options.serial) report = Proc::HIST_PRT_SN;
+  }
+  const bool by_dept = report == Proc::HIST_PRT_DN;
+  const std::optional<std::string>& value = by_dept ? options.dept : options.serial;
+  const std::string option = by_dept ? "--dept" : "--serial";
+  if (!value || (by_dept ? options.serial : options.dept)) return name + " names its radio by " + option + " only";
+  std::string& shaped = by_dept ? command.order.dept_num : command.order.ser_num;
+  if (std::optional<std::string> why = shape_radio(by_dept ? "DEPT_NUM" : "SER_NUM", *value, shaped)) {
+    return option + ": \"" + *value + "\" " + *why;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> choose_dates(const std::string& name, const ReportOptions& options, ReportCommand& command) {
+  if (!report_takes_dates(command.order.report)) {
+    if (options.from || options.to) return name + " prints every radio: it takes no --from or --to";
+    return std::nullopt;
+  }
+  const std::pair<const char*, const std::optional<std::string>*> dates[] = {{"--from", &options.from},
+                                                                             {"--to", &options.to}};
+  std::string* targets[] = {&command.order.start_date, &command.order.stop_date};
+  for (int i = 0; i < 2; ++i) {
+    const auto& [option, value] = dates[i];
+    if (!value->has_value()) continue;
+    const std::optional<std::string> date = date_text(**value);
+    if (!date) return std::string(option) + ": \"" + **value + "\" is not a date (month/day/year)";
+    *targets[i] = *date;
+  }
+  return std::nullopt;
+}
+
+int run_report(const std::string& directory, Arguments& args, std::ostream& out, std::ostream& err) {
+  const std::string names = "make, serial, department, assignment, shop, history or repairs";
+  ReportOptions options;
+  if (std::optional<std::string> wrong = take_report_options(args, options)) return usage_error(err, "report: " + *wrong);
+  if (args.size() < 2) return usage_error(err, "report: name the report: " + names);
+  const std::string& name = args[1];
+  const std::optional<Proc> report = report_named(name);
+  if (!report) return usage_error(err, "report: unknown report \"" + name + "\" (" + names + ")");
+  if (args.size() > 2) return usage_error(err, "report: unexpected argument \"" + args[2] + "\"");
+  ReportCommand command;
+  command.order.report = *report;
+  if (std::optional<std::string> wrong = choose_radio(name, options, command)) return usage_error(err, "report: " + *wrong);
+  if (std::optional<std::string> wrong = choose_dates(name, options, command)) return usage_error(err, "report: " + *wrong);
+  WorkingDirectory working(directory);
+  if (options.output) command.output = working.caller_path(*options.output);
+  return command_report(command, out, err);
+}
+
 // Every command but check sees the files as the statements that returned left them: a journal left
 // by a program that stopped is replayed first, as OPEN replays it (check reports it instead).
 void replay_journals(DataSession& session) {
@@ -164,7 +266,7 @@ int run_command(DataSession& session, Arguments& args, std::istream& in, std::os
 }
 
 bool is_command(const std::string& word) {
-  for (const char* c : {"create", "check", "dump", "export", "import", "rebuild", "sample", "batch"}) {
+  for (const char* c : {"create", "check", "dump", "export", "import", "rebuild", "sample", "report", "batch"}) {
     if (word == c) return true;
   }
   return false;
@@ -232,6 +334,10 @@ int run_kelvano_db(const std::vector<std::string>& all, std::istream& in, std::o
   if (!is_directory(directory)) {
     err << "kelvano-db: " << directory << ": no such directory\n";
     return kExitFailure;
+  }
+  if (args[0] == "report") {
+    Arguments arguments(args);
+    return run_report(directory, arguments, out, err);
   }
   try {
     DataSession session(directory, progress);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reports/report_without_screen.h"
 #include "tools/kelvano_db_session.h"
 
 namespace kelvano::db {
@@ -34,6 +35,20 @@ struct SampleOptions {
 
 enum class ExportFormat { kCsv, kJson };
 
+struct ReportCommand {
+  ReportOrder order;
+  // The file the report's bytes go to (a full path); empty for standard output.
+  std::string output;
+};
+
+// The report called `name` on the command line ("make", "serial", "department", "assignment",
+// "shop", "history", "repairs" or the name of a report procedure, any case); "history" is the
+// maintenance report by department number. Nothing for any other name.
+std::optional<Proc> report_named(std::string_view name);
+// The reports that ask for a date range, and those that print one radio's maintenance.
+bool report_takes_dates(Proc report);
+bool report_takes_radio(Proc report);
+
 int command_create(DataSession& session, std::ostream& out, std::ostream& err);
 int command_check(DataSession& session, std::ostream& out, std::ostream& err);
 int command_dump(DataSession& session, DataFile file, std::ostream& out, std::ostream& err);
@@ -42,6 +57,9 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
 int command_sample(DataSession& session, const SampleOptions& options, std::ostream& out, std::ostream& err);
 int command_batch(DataSession& session, std::istream& in, std::ostream& out, std::ostream& err);
 int command_rebuild(DataSession& session, std::ostream& out, std::ostream& err);
+// Prints the report from the files of the current directory (the tool works in the directory
+// without a session of its own: the program's runtime opens the files).
+int command_report(const ReportCommand& command, std::ostream& out, std::ostream& err);
 
 // Opens both files for a command that writes (creating missing ones); reports a failure on `err`.
 bool open_for_writing(DataSession& session, std::ostream& err);

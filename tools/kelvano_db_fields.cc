@@ -103,6 +103,13 @@ std::string field_text(const FieldLayout& field, std::span<const std::uint8_t> r
   return trimmed(std::string_view(reinterpret_cast<const char*>(at), field.length));
 }
 
+std::optional<std::string> date_text(std::string_view value) {
+  std::span<const std::uint8_t> picture(date_picture_bytes());
+  const double day = std::strtod(qvx::picture_parse(picture, value).c_str(), nullptr);
+  if (day <= 0) return std::nullopt;
+  return qvx::picture_format(picture, day);
+}
+
 std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value,
                                        std::span<std::uint8_t> record) {
   EntryRule rule = entry_rule(field);
@@ -121,10 +128,9 @@ std::optional<std::string> shape_field(const FieldLayout& field, std::string_vie
       store_text(field, "", record);
       return std::nullopt;
     }
-    std::span<const std::uint8_t> picture(date_picture_bytes());
-    double day = std::strtod(qvx::picture_parse(picture, text).c_str(), nullptr);
-    if (day <= 0) return "is not a date (month/day/year)";
-    store_text(field, qvx::picture_format(picture, day), record);
+    const std::optional<std::string> date = date_text(text);
+    if (!date) return "is not a date (month/day/year)";
+    store_text(field, *date, record);
     return std::nullopt;
   }
   if (!rule.choices.empty() && !text.empty()) {

@@ -40,6 +40,10 @@ inline bool is_number(const FieldLayout& field) { return field.kind == FieldKind
 std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value,
                                        std::span<std::uint8_t> record);
 
+// A date as the date picture shows it (" 2/15/04") from month/day/year text; nothing when the text
+// is not a date that exists.
+std::optional<std::string> date_text(std::string_view value);
+
 // The memo text laid out as the repair form's word-wrapping text field lays it (lines of `width`
 // characters, words never split unless longer than a line); a line end ("\n") in the text starts a
 // new line. Nothing when it does not fit.

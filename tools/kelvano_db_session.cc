@@ -40,13 +40,13 @@ std::string current_directory() {
   return result;
 }
 
+}  // namespace
+
 bool same_text(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
-
-}  // namespace
 
 std::optional<DataFile> data_file_named(std::string_view name) {
   if (same_text(name, "radio") || same_text(name, "radio.dat")) return DataFile::kRadio;
@@ -127,13 +127,24 @@ std::string error_text(int code) {
   return text.empty() ? "ERROR " + std::to_string(code) : text;
 }
 
+WorkingDirectory::WorkingDirectory(const std::string& directory) : previous_(current_directory()) {
+  if (chdir(directory.c_str()) != 0) throw std::runtime_error("cannot work in directory " + directory);
+  path_ = current_directory();
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  if (chdir(previous_.c_str()) != 0) return;
+}
+
+std::string WorkingDirectory::caller_path(const std::string& path) const {
+  return path.empty() || path[0] == '/' ? path : previous_ + "/" + path;
+}
+
 DataSession::DataSession(const std::string& directory, bool show_progress)
-    : previous_directory_(current_directory()),
+    : working_(directory),
       show_progress_(show_progress),
       platform_{host_.screen, host_.display, host_.keyboard, clock_, host_.printer, host_.requests},
       runtime_(platform_) {
-  if (chdir(directory.c_str()) != 0) throw std::runtime_error("cannot work in directory " + directory);
-  directory_ = current_directory();
   // The directory's options file, as the program loads it at start, so that the tool's key values
   // collate as the program's do; then the engines as the program sets them up.
   if (qvx::load_national_table(runtime_.national_table)) runtime_.collation = &runtime_.national_table;
@@ -165,7 +176,6 @@ DataSession::~DataSession() {
   } catch (const std::exception&) {
     // The files are closed by the engine's registry all the same.
   }
-  if (chdir(previous_directory_.c_str()) != 0) return;
 }
 
 const FileRefs& DataSession::refs(DataFile file) const {
@@ -176,11 +186,7 @@ qvx::files::DeclaredFile& DataSession::declared(DataFile file) {
   return *qvx::files::require_file_argument(runtime_, refs(file).file, "KELVANO-DB").file;
 }
 
-std::string DataSession::caller_path(const std::string& path) const {
-  return path.empty() || path[0] == '/' ? path : previous_directory_ + "/" + path;
-}
-
-std::string DataSession::path_of(std::string_view name) const { return directory_ + "/" + std::string(name); }
+std::string DataSession::path_of(std::string_view name) const { return directory() + "/" + std::string(name); }
 
 int DataSession::open(DataFile file, bool create_missing, std::string& message) {
   qvx::files::DeclaredFile& declared_file = declared(file);

@@ -22,9 +22,32 @@ namespace kelvano::db {
 
 enum class DataFile { kRadio, kRepairs };
 
+// True when the two names differ at most in the case of their letters.
+bool same_text(std::string_view a, std::string_view b);
+
 // The file named on the command line ("radio", "repairs", any case, or the data file's name).
 std::optional<DataFile> data_file_named(std::string_view name);
 const FileLayout& layout_of(DataFile file);
+
+// The process's current directory changed to a directory for as long as this lives, and changed
+// back afterwards.
+class WorkingDirectory {
+ public:
+  // REQUIRES: the directory exists (std::runtime_error when it cannot be made current).
+  explicit WorkingDirectory(const std::string& directory);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  // The directory, as a full path.
+  const std::string& path() const { return path_; }
+  // A path named on the command line, taken from the directory the tool was started in.
+  std::string caller_path(const std::string& path) const;
+
+ private:
+  std::string previous_;
+  std::string path_;
+};
 
 class DataSession {
  public:
@@ -37,10 +60,10 @@ class DataSession {
   DataSession& operator=(const DataSession&) = delete;
 
   qvx::Runtime& runtime() { return runtime_; }
-  const std::string& directory() const { return directory_; }
+  const std::string& directory() const { return working_.path(); }
   bool shows_progress() const { return show_progress_; }
   // A path named on the command line, taken from the directory the tool was started in.
-  std::string caller_path(const std::string& path) const;
+  std::string caller_path(const std::string& path) const { return working_.caller_path(path); }
   const FileRefs& refs(DataFile file) const;
   qvx::files::DeclaredFile& declared(DataFile file);
   // The full path of an engine file of the directory, "RADIO.K03".
@@ -80,8 +103,7 @@ class DataSession {
 
  private:
 
-  std::string previous_directory_;
-  std::string directory_;
+  WorkingDirectory working_;
   bool show_progress_;
   qvx::platform::HeadlessHost host_;
   qvx::platform::PosixClock clock_;
