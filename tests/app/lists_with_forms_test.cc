@@ -241,27 +241,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first record typed into the form that an empty file brings: the list then shows it with the
 // bar on it, and the file holds it as typed.
-TEST_F(ListsWithFormsTest, TheFirstRadioTypedIntoAnEmptyFileIsListed) {
-  type_radio(keys);
+struct FirstRecord {
+  Proc list;
+  void (*type)(ProgramKeys&);
+  int column;  // where the row shown starts, and the bar
+  const char* row;
+  DataFile file;
+  const Record* stored;
+};
+
+class FirstRecordTest : public ListsWithFormsTest, public ::testing::WithParamInterface<FirstRecord> {};
+
+TEST_P(FirstRecordTest, TheFirstRecordTypedIntoAnEmptyFileIsListed) {
+  const FirstRecord& first = GetParam();
+  first.type(keys);
   keys.snapshot("first").press(PcKey::kEsc);
-  EXPECT_EQ(run_list(Proc::SHO_SER_NUM), 0);
+  EXPECT_EQ(run_list(first.list), 0);
   EXPECT_FALSE(keys.ran_out);
-  EXPECT_EQ(rows("first", 7, 4, 30, 2), (std::vector<std::string>{"S10A                 M10A", ""}));
-  EXPECT_EQ(bar_row("first", 7, 4, 15, 0x71), 1);
+  const std::string row = first.row;
+  EXPECT_EQ(rows("first", 7, first.column, static_cast<int>(row.size()), 2), (std::vector<std::string>{row, ""}));
+  EXPECT_EQ(bar_row("first", 7, first.column, 15, 0x71), 1);
   EXPECT_EQ(faults(), std::vector<std::string>{});
-  EXPECT_EQ(records(DataFile::kRadio), std::vector<Record>{kStoredRadio});
+  EXPECT_EQ(records(first.file), std::vector<Record>{*first.stored});
 }
 
-TEST_F(ListsWithFormsTest, TheFirstRepairTypedIntoAnEmptyFileIsListed) {
-  type_repair(keys);
-  keys.snapshot("first").press(PcKey::kEsc);
-  EXPECT_EQ(run_list(Proc::SHO_INVOICE), 0);
-  EXPECT_FALSE(keys.ran_out);
-  EXPECT_EQ(rows("first", 7, 3, 19, 2), (std::vector<std::string>{"I10A        1/11/90", ""}));
-  EXPECT_EQ(bar_row("first", 7, 2, 15, 0x71), 1);
-  EXPECT_EQ(faults(), std::vector<std::string>{});
-  EXPECT_EQ(records(DataFile::kRepairs), std::vector<Record>{kStoredRepair});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FirstRecordTest,
+    ::testing::Values(
+        FirstRecord{Proc::SHO_SER_NUM, type_radio, 4, "S10A                 M10A", DataFile::kRadio, &kStoredRadio},
+        FirstRecord{Proc::SHO_INVOICE, type_repair, 2, " I10A        1/11/90", DataFile::kRepairs, &kStoredRepair}),
+    [](const ::testing::TestParamInfo<FirstRecord>& info) { return std::string(proc_name(info.param.list)); });
 
 // F2 in the repair form's department or serial number field: Ins in the look-up adds the radio
 // typed into its form, the look-up's page starts at it with the bar on it, Enter chooses it, and

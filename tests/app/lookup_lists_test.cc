@@ -113,7 +113,11 @@ TEST_F(LookupTest, InsAddsARadioThatEnterThenChooses) {
   EXPECT_EQ(chosen.at("SER_NUM"), "B250");
   EXPECT_EQ(chosen.at("DEPT_NUM"), "D-9");
   EXPECT_EQ(faults(), std::vector<std::string>{});
-  EXPECT_EQ(records(DataFile::kRadio).size(), 5u);
+  const std::vector<Record> radios = records(DataFile::kRadio);
+  ASSERT_EQ(radios.size(), 5u);
+  EXPECT_EQ(radios.back().at("MAKE"), "NEWMAKE");
+  EXPECT_EQ(radios.back().at("SER_NUM"), "B250");
+  EXPECT_EQ(radios.back().at("DEPT_NUM"), "D-9");
 }
 
 }  // namespace
