@@ -18,6 +18,11 @@ using testing::PcKey;
 using testing::ProgramKeys;
 using testing::Record;
 
+// n (below 100) in two digits.
+std::string two_digits(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+
 class ListsWithFormsTest : public testing::ListProgramTest {
  protected:
   void add_sample() {
@@ -57,7 +62,7 @@ class RadioListFormTest : public ListsWithFormsTest, public ::testing::WithParam
     for (int n = 0; n < 40; ++n) add(DataFile::kRadio, numbered_radio(n));
   }
   static Record numbered_radio(int n) {
-    const std::string nn = std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+    const std::string nn = two_digits(n);
     return {{"MAKE", "M" + nn},     {"MODEL", "HT-" + nn},  {"SER_NUM", "S" + nn},     {"PURCHASE", "6/01/88"},
             {"DEPT_NUM", "D" + nn}, {"PRICE", "450.00"},    {"CHAN", "16"},            {"ASSIGNED", "A" + nn},
             {"STATUS", "In"},       {"SER_BY", "R" + nn}};
@@ -155,19 +160,48 @@ void type_repair(ProgramKeys& keys) {
   keys.type("no receive").press(PcKey::kEnter, kModCtrl);
 }
 
-class RepairListFormTest : public ListsWithFormsTest, public ::testing::WithParamInterface<Proc> {
+// A repair list, its key's field and the Enters from the form's first field to it.
+struct RepairList {
+  Proc list;
+  const char* key_field;
+  int key_field_enters;
+  const char* typed;    // the first repair's key field typed over with this
+  const char* changed;  // and then holding this
+};
+
+class RepairListFormTest : public ListsWithFormsTest, public ::testing::WithParamInterface<RepairList> {
  protected:
-  // 30 repairs; repair n is of January n + 1, 1990, and has the invoice, check, department and
-  // serial number and the repair shop "I", "C", "D", "S" and "R" followed by n in two digits, so that
-  // every list shows them in the same order.
+  // 40 repairs; repair n is of the (n + 1)th day from January 1st, 1990 in months of 28 days, has
+  // the invoice, check, department and serial number and the repair shop "I", "C", "D", "S" and "R"
+  // followed by n in two digits, so that every list shows them in the same order, and costs
+  // 100 + 10n.
   void add_repairs() {
-    for (int n = 0; n < 30; ++n) {
-      const std::string nn = std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
-      add_repair("1/" + std::to_string(n + 1) + "/90", "I" + nn, "S" + nn, "D" + nn,
-                 {{"CHECK_NUM", "C" + nn}, {"SER_BY", "R" + nn}, {"COST", "10"}});
-    }
+    for (int n = 0; n < 40; ++n) add(DataFile::kRepairs, numbered_repair(n));
   }
+  static Record numbered_repair(int n) {
+    const std::string nn = two_digits(n);
+    return {{"DATE", std::to_string(n / 28 + 1) + "/" + two_digits(n % 28 + 1) + "/90"},
+            {"INVOICE", "I" + nn},
+            {"CHECK_NUM", "C" + nn},
+            {"SER_BY", "R" + nn},
+            {"DEPT_NUM", "D" + nn},
+            {"SER_NUM", "S" + nn},
+            {"COST", cost(n)},
+            {"WARANTY", "No"},
+            {"PAID", "2/28/90"},
+            {"PROBLEM", "problem " + nn}};
+  }
+  static std::string cost(int n) { return std::to_string(100 + 10 * n) + ".00"; }
   std::vector<std::string> shown(const std::string& name) { return rows(name, 7, 2, 77, 15); }
+  int bar(const std::string& name) { return bar_row(name, 7, 2, 15, 0x71); }
+  // The repairs on file that cost what repair n costs.
+  std::vector<Record> repairs_costing(int n) {
+    std::vector<Record> found;
+    for (const Record& repair : records(DataFile::kRepairs)) {
+      if (repair.at("COST") == cost(n)) found.push_back(repair);
+    }
+    return found;
+  }
 };
 
 // Ins, a repair typed into the form: the page starts at the new repair (the 12th in every order),
@@ -177,21 +211,62 @@ TEST_P(RepairListFormTest, InsAddsTheRepairTypedAndShowsThePageFromIt) {
   keys.press(PcKey::kDown).press(PcKey::kInsert);
   type_repair(keys);
   keys.snapshot("added").press(PcKey::kEsc);
-  EXPECT_EQ(run_list(GetParam()), 0);
+  EXPECT_EQ(run_list(GetParam().list), 0);
   EXPECT_FALSE(keys.ran_out);
   EXPECT_TRUE(shows(shown("added")[0], "I10A")) << shown("added")[0];
   EXPECT_TRUE(shows(shown("added")[1], "I11")) << shown("added")[1];
-  EXPECT_EQ(bar_row("added", 7, 2, 15, 0x71), 1);
+  EXPECT_EQ(bar("added"), 1);
   EXPECT_EQ(faults(), std::vector<std::string>{});
   const std::vector<Record> repairs = records(DataFile::kRepairs);
-  ASSERT_EQ(repairs.size(), 31u);
+  ASSERT_EQ(repairs.size(), 41u);
   EXPECT_EQ(repairs.back(), kStoredRepair);
 }
 
+// Enter, the key field of the first repair typed over: the page starts at the repair's new place
+// (after the 11th), the bar on it, and the file holds the new value with the rest unchanged.
+TEST_P(RepairListFormTest, AChangedKeyFieldShowsThePageFromTheRepairsNewPlace) {
+  const RepairList& list = GetParam();
+  add_repairs();
+  keys.press(PcKey::kEnter);
+  for (int n = 0; n < list.key_field_enters; ++n) keys.press(PcKey::kEnter);
+  keys.press(PcKey::kHome, kModCtrl).type(list.typed).press(PcKey::kEnter, kModCtrl).snapshot("changed");
+  keys.press(PcKey::kEsc);
+  EXPECT_EQ(run_list(list.list), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_TRUE(shows(shown("changed")[0], " " + cost(0))) << shown("changed")[0];
+  EXPECT_TRUE(shows(shown("changed")[1], " " + cost(11))) << shown("changed")[1];
+  EXPECT_EQ(bar("changed"), 1);
+  EXPECT_EQ(faults(), std::vector<std::string>{});
+  Record expected = numbered_repair(0);
+  expected[list.key_field] = list.changed;
+  EXPECT_EQ(repairs_costing(0), std::vector<Record>{expected});
+}
+
+// Del on the third row of the second page, confirmed with Enter: the page is built again from its
+// first repair, the bar on the third row, and the repair is gone from the file.
+TEST_P(RepairListFormTest, ADeletedRepairLeavesTheBarOnItsRow) {
+  add_repairs();
+  keys.press(PcKey::kDown).press(PcKey::kDown).press(PcKey::kPageDown).press(PcKey::kDelete).press(PcKey::kEnter);
+  keys.snapshot("deleted").press(PcKey::kEsc);
+  EXPECT_EQ(run_list(GetParam().list), 0);
+  EXPECT_FALSE(keys.ran_out);
+  EXPECT_TRUE(shows(shown("deleted")[0], " " + cost(15))) << shown("deleted")[0];
+  EXPECT_TRUE(shows(shown("deleted")[2], " " + cost(18))) << shown("deleted")[2];
+  EXPECT_EQ(bar("deleted"), 3);
+  EXPECT_EQ(faults(), std::vector<std::string>{});
+  EXPECT_EQ(records(DataFile::kRepairs).size(), 39u);
+  EXPECT_TRUE(repairs_costing(17).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, RepairListFormTest,
-                         ::testing::Values(Proc::SHO_DATE, Proc::SHO_INVOICE, Proc::SHO_CHECK, Proc::SHO_SNUM,
-                                           Proc::SHO_DNUM),
-                         [](const ::testing::TestParamInfo<Proc>& info) { return std::string(proc_name(info.param)); });
+                         ::testing::Values(RepairList{Proc::SHO_DATE, "DATE", 0, "011191", "1/11/91"},
+                                           RepairList{Proc::SHO_INVOICE, "INVOICE", 1, "I10A", "I10A"},
+                                           RepairList{Proc::SHO_CHECK, "CHECK_NUM", 2, "c10a", "C10A"},
+                                           RepairList{Proc::SHO_SNUM, "SER_NUM", 5, "s10a", "S10A"},
+                                           RepairList{Proc::SHO_DNUM, "DEPT_NUM", 4, "d10a", "D10A"}),
+                         [](const ::testing::TestParamInfo<RepairList>& info) {
+                           return std::string(proc_name(info.param.list));
+                         });
 
 // Each list over an empty file, with the selected radio a history list needs.
 struct EmptyList {
