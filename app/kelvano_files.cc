@@ -4,11 +4,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/decl_kind.h"
-#include "core/little_endian.h"
-#include "files/descriptor_area.h"
-#include "files/file_control_block.h"
-#include "files/file_declaration.h"
+#include "core/calls/decl_kind.h"
+#include "core/values/little_endian.h"
+#include "files/records/descriptor_area.h"
+#include "files/records/file_control_block.h"
+#include "files/records/file_declaration.h"
 #include "picture/picture_builder.h"
 
 namespace kelvano {

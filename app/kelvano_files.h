@@ -16,11 +16,11 @@
 #include <span>
 #include <string_view>
 
-#include "core/declaration_builder.h"
-#include "core/runtime.h"
-#include "core/variable_ref.h"
-#include "files/declared_file.h"
-#include "files/key_value.h"
+#include "core/calls/declaration_builder.h"
+#include "core/runtime/runtime.h"
+#include "core/values/variable_ref.h"
+#include "files/keys/key_value.h"
+#include "files/records/declared_file.h"
 
 namespace kelvano {
 

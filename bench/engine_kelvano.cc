@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "bench/engine_workload.h"
-#include "files/record_statements.h"
+#include "files/records/record_statements.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_records.h"
 #include "tools/kelvano_db_session.h"

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "app/program/kelvano_program.h"
-#include "core/environment.h"
-#include "files/record_statements.h"
+#include "core/runtime/environment.h"
+#include "files/records/record_statements.h"
 #include "platform/headless.h"
 #include "platform/key_bindings.h"
 #include "tools/kelvano_db_session.h"

@@ -12,11 +12,12 @@ function(kelvano_warnings target)
 endfunction()
 
 # kelvano_library(<folder> [DEPENDS <libs>...] [EXCLUDE <files>...])
-# One static library named kv_<folder> from every .cc file of the folder, except the EXCLUDEd ones
+# One static library named kv_<folder> from every .cc file of the folder and of its rooms (the
+# subfolders of a large folder, such as core/values or files/keys), except the EXCLUDEd ones
 # (program entry points, which the folder's build file turns into executables).
 function(kelvano_library folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;SYSTEM" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
@@ -33,12 +34,13 @@ function(kelvano_library folder)
 endfunction()
 
 # kelvano_tests(<folder> LIBS <libs>... [LABELS <labels>...])
-# One GoogleTest program per test folder from every *_test.cc in it; each test carries the folder's name
-# as its CTest label, so that `ctest -L files` runs one subsystem, and the LABELS too (the folders
-# that left screen/ keep its label, so that `ctest -L screen` still runs the whole screen side).
+# One GoogleTest program per test folder from every *_test.cc in it and in its rooms (tests/core/values
+# beside core/values, and so on); each test carries the folder's name as its CTest label, so that
+# `ctest -L files` runs one subsystem with all its rooms, and the LABELS too (the folders that left
+# screen/ keep its label, so that `ctest -L screen` still runs the whole screen side).
 function(kelvano_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS;EXTRA_SOURCES;LABELS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   if(NOT sources)
     return()
   endif()

@@ -4,9 +4,9 @@
 
 #include "entry/keyboard_wait.h"
 #include "entry/menu_entry.h"
-#include "files/close_file.h"
-#include "files/file_engine.h"
-#include "files/key_value.h"
+#include "files/engine/file_engine.h"
+#include "files/keys/key_value.h"
+#include "files/opening/close_file.h"
 #include "help/help_window.h"
 #include "list/edit_point.h"
 #include "screen/screen_engine.h"

@@ -3,7 +3,7 @@
 // the order they build on each other. It sits above the engines it calls and below the programs.
 #pragma once
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/conversion.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "entry/edit_field.h"
 #include "entry/key_statements.h"
 #include "screen/screen_fields.h"

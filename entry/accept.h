@@ -7,7 +7,7 @@
 // through repeat groups and back fields, with SELECT, complete mode, FIELD() and PENDINGFIELD().
 #pragma once
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 class Runtime;

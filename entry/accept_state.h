@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "entry/exit_keys.h"
 #include "platform/keyboard.h"
 #include "platform/screen_buffer.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 #include "entry/edit_field.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"

@@ -1,7 +1,7 @@
 #include "entry/edit_field.h"
 
-#include "core/conversion.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"
 #include "entry/keyboard_wait.h"

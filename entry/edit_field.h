@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/value_descriptor.h"
+#include "core/values/value_descriptor.h"
 #include "entry/accept_state.h"
 #include "screen/field_entry.h"
 #include "screen/screen_context.h"

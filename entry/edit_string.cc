@@ -3,7 +3,7 @@
 // sideways to keep the cursor in view.
 #include <algorithm>
 
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 #include "entry/edit_field.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 #include "entry/edit_field.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"
 #include "entry/keyboard_wait.h"
-#include "files/declared_file.h"
-#include "files/file_declaration.h"
+#include "files/records/declared_file.h"
+#include "files/records/file_declaration.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"

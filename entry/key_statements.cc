@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/conversion.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "entry/accept_state.h"
 #include "entry/keyboard_wait.h"
 #include "screen/screen_engine.h"

@@ -2,7 +2,7 @@
 // variable numbers (-1: omitted); functions push their value on the long stack and return it.
 #pragma once
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 class Runtime;

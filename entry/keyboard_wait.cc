@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "core/fatal_error.h"
-#include "core/runtime.h"
-#include "core/stop_screen.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/stop_screen.h"
+#include "core/runtime/runtime.h"
 #include "entry/accept_state.h"
 #include "entry/key_codes.h"
 #include "entry/key_translation.h"

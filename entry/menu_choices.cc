@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "entry/edit_field.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_structure.h"

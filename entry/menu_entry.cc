@@ -14,7 +14,7 @@
 
 #include <optional>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "entry/edit_field.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"

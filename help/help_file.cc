@@ -1,8 +1,8 @@
 #include "help/help_file.h"
 
-#include "core/compare.h"
-#include "core/conversion.h"
-#include "core/little_endian.h"
+#include "core/values/compare.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
 #include "screen/screen_engine.h"
 
 namespace qvx::screen {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/environment.h"
-#include "core/runtime.h"
-#include "core/variable_ref.h"
+#include "core/runtime/environment.h"
+#include "core/runtime/runtime.h"
+#include "core/values/variable_ref.h"
 #include "help/help_format.h"
 #include "platform/dos_file.h"
 

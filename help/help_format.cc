@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 
 namespace qvx::screen {
 

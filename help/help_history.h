@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/memory_manager.h"
+#include "core/runtime/memory_manager.h"
 
 namespace qvx::screen {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/national_table.h"
+#include "core/values/national_table.h"
 #include "help/help_format.h"
 #include "platform/screen_buffer.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/text_window.h"
+#include "core/errors/text_window.h"
 #include "entry/accept_state.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"

@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-#include "core/national_table.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/national_table.h"
 #include "help/help_format.h"
 #include "screen/window_placement.h"
 

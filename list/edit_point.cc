@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "core/conversion.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "entry/accept_state.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"

@@ -7,11 +7,11 @@
 #include <array>
 #include <optional>
 
-#include "core/conversion.h"
-#include "core/runtime.h"
-#include "files/declared_file.h"
-#include "files/file_engine.h"
-#include "files/record_statements.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "files/engine/file_engine.h"
+#include "files/records/declared_file.h"
+#include "files/records/record_statements.h"
 #include "screen/screen_statements.h"
 #include "table/clear.h"
 #include "table/memory_table.h"

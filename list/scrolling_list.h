@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/declaration_builder.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_builder.h"
+#include "core/values/variable_ref.h"
 #include "list/edit_point.h"
 #include "screen/screen_context.h"
 

@@ -4,16 +4,16 @@
 // stays on the screen; the first page is built again only when field 1 is really reached.
 #include <string>
 
-#include "core/call_frame.h"
-#include "core/conversion.h"
-#include "core/operations_call.h"
-#include "core/runtime.h"
+#include "core/calls/call_frame.h"
+#include "core/calls/operations_call.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "entry/accept.h"
 #include "entry/accept_state.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"
-#include "files/cache.h"
-#include "files/record_statements.h"
+#include "files/records/cache.h"
+#include "files/records/record_statements.h"
 #include "list/scrolling_list.h"
 #include "list/update_request.h"
 #include "picture/picture.h"

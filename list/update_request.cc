@@ -1,7 +1,7 @@
 #include "list/update_request.h"
 
-#include "core/conversion.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 
 namespace qvx::screen {
 

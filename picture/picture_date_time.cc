@@ -1,7 +1,7 @@
 // Formatting of date and time values through date and time pictures.
 #include <string>
 
-#include "core/time_value.h"
+#include "core/values/time_value.h"
 #include "picture/picture_layout.h"
 
 namespace qvx {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 #include "picture/picture.h"
 
 namespace qvx {

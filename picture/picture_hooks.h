@@ -1,10 +1,10 @@
-// The picture services of the conversion rules (core/value_hooks.h) over the picture codec, with the
+// The picture services of the conversion rules (core/values/value_hooks.h) over the picture codec, with the
 // month names of the runtime's national table. The screen engine's own hooks derive from this class
 // and add the screen fields.
 #pragma once
 
-#include "core/national_table.h"
-#include "core/value_hooks.h"
+#include "core/values/national_table.h"
+#include "core/values/value_hooks.h"
 
 namespace qvx {
 

@@ -3,10 +3,10 @@
 #include <span>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/date_value.h"
-#include "core/runtime.h"
-#include "core/value_descriptor.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/date_value.h"
+#include "core/values/value_descriptor.h"
 #include "picture/picture.h"
 #include "picture/text_functions.h"
 

@@ -2,7 +2,7 @@
 // pseudo-variable pops its argument).
 #pragma once
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

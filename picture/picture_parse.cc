@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "core/time_value.h"
+#include "core/values/time_value.h"
 #include "picture/picture_layout.h"
 
 namespace qvx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 
 namespace qvx {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 #include "report/report_layout.h"
 
 namespace qvx::report {

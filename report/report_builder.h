@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/declaration_builder.h"
+#include "core/calls/declaration_builder.h"
 
 namespace qvx::report {
 

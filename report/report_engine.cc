@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/critical_error.h"
-#include "files/file_engine.h"
+#include "core/errors/critical_error.h"
+#include "files/engine/file_engine.h"
 
 namespace qvx::report {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "report/device_mode.h"
 
 namespace qvx::report {

@@ -31,9 +31,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/declaration_block.h"
-#include "core/little_endian.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_block.h"
+#include "core/values/little_endian.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx::report {
 

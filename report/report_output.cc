@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "core/runtime.h"
-#include "files/file_engine.h"
+#include "core/runtime/runtime.h"
+#include "files/engine/file_engine.h"
 #include "platform/dos_file.h"
 #include "report/report_engine.h"
 #include "report/report_layout.h"

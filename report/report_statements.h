@@ -4,7 +4,7 @@
 // error number there.
 #pragma once
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 class Runtime;

@@ -1,10 +1,10 @@
 #include "report/report_structure.h"
 
-#include "core/conversion.h"
-#include "core/decl_kind.h"
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/calls/decl_kind.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "report/report_layout.h"
 
 namespace qvx::report {

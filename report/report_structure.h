@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/module_context.h"
-#include "core/variable_ref.h"
+#include "core/calls/module_context.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 class Runtime;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/value_descriptor.h"
-#include "core/variable_ref.h"
+#include "core/values/value_descriptor.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx::screen {
 

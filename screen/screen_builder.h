@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/declaration_builder.h"
+#include "core/calls/declaration_builder.h"
 #include "screen/screen_layout.h"
 
 namespace qvx::screen {

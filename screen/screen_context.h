@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/declaration_block.h"
-#include "core/memory_manager.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_block.h"
+#include "core/runtime/memory_manager.h"
+#include "core/values/variable_ref.h"
 #include "screen/field_entry.h"
 
 namespace qvx::screen {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "screen/screen_context.h"
 
 namespace qvx::screen {

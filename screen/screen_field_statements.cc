@@ -2,9 +2,9 @@
 // range of the current screen's fields.
 #include <algorithm>
 
-#include "core/conversion.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
+#include "core/calls/module_context.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_engine.h"
 #include "screen/screen_fields.h"

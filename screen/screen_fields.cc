@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_structure.h"

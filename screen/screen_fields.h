@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/value_descriptor.h"
+#include "core/values/value_descriptor.h"
 #include "screen/field_entry.h"
 #include "screen/screen_context.h"
 #include "screen/screen_engine.h"

@@ -26,9 +26,9 @@
 
 #include <cstdint>
 
-#include "core/decl_kind.h"
-#include "core/little_endian.h"
-#include "core/variable_ref.h"
+#include "core/calls/decl_kind.h"
+#include "core/values/little_endian.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx::screen {
 

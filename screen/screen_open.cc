@@ -14,16 +14,16 @@
 #include <algorithm>
 #include <array>
 
-#include "core/fatal_error.h"
-#include "core/module_context.h"
+#include "core/calls/module_context.h"
+#include "core/errors/fatal_error.h"
 #include "screen/colour.h"
-#include "screen/screen_structure.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_choice_links.h"
 #include "screen/screen_engine.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_saved_area.h"
+#include "screen/screen_structure.h"
 #include "screen/window_placement.h"
 
 namespace qvx::screen {

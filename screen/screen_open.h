@@ -2,8 +2,8 @@
 // the closing of screens when their procedure returns; the field list of the current screen.
 #pragma once
 
-#include "core/declaration_block.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_block.h"
+#include "core/values/variable_ref.h"
 #include "screen/field_entry.h"
 #include "screen/screen_context.h"
 

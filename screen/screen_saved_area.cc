@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/value_stacks.h"
+#include "core/calls/value_stacks.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/little_endian.h"
 #include "screen/colour.h"
 #include "screen/screen_open.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/memory_manager.h"
+#include "core/runtime/memory_manager.h"
 #include "screen/screen_engine.h"
 
 namespace qvx::screen {

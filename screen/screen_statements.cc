@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/runtime.h"
-#include "core/value_descriptor.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/value_descriptor.h"
 #include "screen/colour.h"
 #include "screen/paint_cells.h"
 #include "screen/screen_engine.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/decl_kind.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/module_context.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "screen/screen_context.h"
 
 namespace qvx::screen {

@@ -1,10 +1,10 @@
 #include "table/clear.h"
 
-#include "core/clear.h"
-#include "core/decl_kind.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
-#include "files/file_declaration.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/module_context.h"
+#include "core/operations/clear.h"
+#include "core/runtime/runtime.h"
+#include "files/records/file_declaration.h"
 #include "table/memory_table_control.h"
 
 namespace qvx::screen {

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "core/conversion.h"
-#include "core/error_table.h"
-#include "core/runtime.h"
+#include "core/errors/error_table.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "table/memory_table_access.h"
 
 namespace qvx::screen {

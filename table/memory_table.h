@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 class Runtime;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/decl_kind.h"
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/calls/decl_kind.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx::screen {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/module_context.h"
-#include "core/variable_ref.h"
+#include "core/calls/module_context.h"
+#include "core/values/variable_ref.h"
 #include "table/memory_table_control.h"
 #include "table/memory_table_key.h"
 #include "table/table_store.h"

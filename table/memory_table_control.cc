@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/declaration_block.h"
-#include "core/little_endian.h"
+#include "core/calls/declaration_block.h"
+#include "core/values/little_endian.h"
 
 namespace qvx::screen {
 namespace {

@@ -22,8 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/memory_manager.h"
-#include "core/variable_ref.h"
+#include "core/runtime/memory_manager.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx::screen {
 

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "core/compare.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/runtime.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/compare.h"
+#include "core/values/little_endian.h"
 #include "table/memory_table_control.h"
 
 namespace qvx::screen {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/module_context.h"
-#include "core/value_descriptor.h"
-#include "core/variable_ref.h"
+#include "core/calls/module_context.h"
+#include "core/values/value_descriptor.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx::screen {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
 #include "table/memory_table.h"
 #include "table/memory_table_access.h"
 

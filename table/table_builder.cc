@@ -4,9 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/decl_kind.h"
-#include "core/little_endian.h"
-#include "core/packed_decimal.h"
+#include "core/calls/decl_kind.h"
+#include "core/values/little_endian.h"
+#include "core/values/packed_decimal.h"
 #include "table/memory_table_control.h"
 
 namespace qvx::screen {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 
 namespace qvx::screen {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/memory_manager.h"
+#include "core/runtime/memory_manager.h"
 
 namespace qvx::screen {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <optional>
 
-#include "core/fatal_error.h"
-#include "files/journal_replay.h"
+#include "core/errors/fatal_error.h"
+#include "files/journal/journal_replay.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_fields.h"
 

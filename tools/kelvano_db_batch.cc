@@ -15,7 +15,7 @@
 #include <cctype>
 #include <ostream>
 
-#include "files/record_statements.h"
+#include "files/records/record_statements.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_fields.h"
 #include "tools/kelvano_db_records.h"

@@ -20,18 +20,18 @@
 #include <map>
 #include <set>
 
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/packed_decimal.h"
-#include "files/descriptor_area.h"
-#include "files/file_engine.h"
-#include "files/file_name.h"
-#include "files/journal_replay.h"
-#include "files/key_file.h"
-#include "files/key_tree_check.h"
-#include "files/memo_file.h"
-#include "files/node_access.h"
-#include "files/record_slot.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/little_endian.h"
+#include "core/values/packed_decimal.h"
+#include "files/engine/file_engine.h"
+#include "files/journal/journal_replay.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree_check.h"
+#include "files/keys/node_access.h"
+#include "files/opening/file_name.h"
+#include "files/records/descriptor_area.h"
+#include "files/records/memo_file.h"
+#include "files/records/record_slot.h"
 #include "tools/kelvano_db_raw.h"
 
 namespace kelvano::db {

@@ -1,6 +1,6 @@
 // create, check and rebuild: the file sets as a whole.
-#include "core/fatal_error.h"
-#include "files/file_engine.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
 #include "tools/kelvano_db_check.h"
 #include "tools/kelvano_db_commands.h"
 

@@ -1,7 +1,7 @@
 // dump: a record file's header and every slot in readable form, read directly from the disk.
 #include <cstdio>
 
-#include "files/record_slot.h"
+#include "files/records/record_slot.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_fields.h"
 #include "tools/kelvano_db_raw.h"

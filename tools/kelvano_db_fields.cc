@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/packed_decimal.h"
+#include "core/values/packed_decimal.h"
 #include "picture/picture.h"
 #include "picture/picture_builder.h"
 #include "platform/cp437.h"

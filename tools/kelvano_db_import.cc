@@ -2,8 +2,8 @@
 // be stored is reported with its line and reason and nothing of it is written.
 #include <ostream>
 
-#include "core/fatal_error.h"
-#include "files/record_statements.h"
+#include "core/errors/fatal_error.h"
+#include "files/records/record_statements.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_csv.h"
 #include "tools/kelvano_db_fields.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/little_endian.h"
-#include "files/descriptor_area.h"
-#include "files/record_slot.h"
+#include "core/values/little_endian.h"
+#include "files/records/descriptor_area.h"
+#include "files/records/record_slot.h"
 #include "platform/dos_file.h"
 
 namespace kelvano::db {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/kelvano_files.h"
-#include "files/file_control_block.h"
-#include "files/file_header.h"
+#include "files/records/file_control_block.h"
+#include "files/records/file_header.h"
 
 namespace kelvano::db {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <set>
 
-#include "files/record_statements.h"
+#include "files/records/record_statements.h"
 #include "tools/kelvano_db_fields.h"
 
 namespace kelvano::db {

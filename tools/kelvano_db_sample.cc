@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "files/record_statements.h"
+#include "files/records/record_statements.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_progress.h"
 #include "tools/kelvano_db_records.h"

@@ -8,19 +8,19 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/key_wait.h"
-#include "core/little_endian.h"
-#include "core/national_table.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/key_wait.h"
+#include "core/values/little_endian.h"
+#include "core/values/national_table.h"
 #include "engines/set_up_engines.h"
-#include "files/close_file.h"
-#include "files/create_file.h"
-#include "files/file_engine.h"
-#include "files/key_build.h"
-#include "files/key_file.h"
-#include "files/logged_write.h"
-#include "files/open_file.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_build.h"
+#include "files/keys/key_file.h"
+#include "files/opening/close_file.h"
+#include "files/opening/create_file.h"
+#include "files/opening/open_file.h"
 
 namespace kelvano::db {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/kelvano_files.h"
-#include "core/declaration_block.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
-#include "files/declared_file.h"
-#include "files/slot_recount.h"
+#include "core/calls/declaration_block.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "files/records/declared_file.h"
+#include "files/records/slot_recount.h"
 #include "platform/headless.h"
 #include "platform/posix_clock.h"
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "core/declaration_builder.h"
+#include "core/calls/declaration_builder.h"
 #include "screen/screen_builder.h"
 
 namespace kelvano {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/forms/form_statements.h"
-#include "core/text_functions.h"
+#include "core/values/text_functions.h"
 
 namespace kelvano {
 namespace {

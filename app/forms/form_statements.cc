@@ -1,10 +1,10 @@
 #include "app/forms/form_statements.h"
 
-#include "files/record_statements.h"
 #include "entry/accept.h"
-#include "table/clear.h"
 #include "entry/key_statements.h"
+#include "files/records/record_statements.h"
 #include "screen/screen_statements.h"
+#include "table/clear.h"
 
 namespace kelvano {
 namespace {

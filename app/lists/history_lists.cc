@@ -6,8 +6,8 @@
 // this history.
 #include "app/lists/list_looks.h"
 #include "app/lists/list_procedure.h"
-#include "core/text_functions.h"
-#include "files/record_statements.h"
+#include "core/values/text_functions.h"
+#include "files/records/record_statements.h"
 #include "screen/screen_statements.h"
 #include "table/clear.h"
 

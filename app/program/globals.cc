@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/program_directory.h"
+#include "core/calls/program_directory.h"
 
 namespace kelvano {
 namespace {

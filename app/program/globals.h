@@ -8,8 +8,8 @@
 
 #include "app/kelvano_files.h"
 #include "app/program/procedure_names.h"
-#include "core/declaration_builder.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_builder.h"
+#include "core/values/variable_ref.h"
 
 namespace kelvano {
 

@@ -1,7 +1,7 @@
 #include "app/program/kelvano_program.h"
 
-#include "core/operations_call.h"
-#include "core/program_directory.h"
+#include "core/calls/operations_call.h"
+#include "core/calls/program_directory.h"
 #include "engines/set_up_engines.h"
 
 namespace kelvano {

@@ -11,10 +11,10 @@
 #include "app/program/globals.h"
 #include "app/program/kit.h"
 #include "app/program/procedure.h"
-#include "core/declaration_block.h"
-#include "core/module_descriptor.h"
-#include "core/runtime.h"
-#include "core/runtime_main.h"
+#include "core/calls/declaration_block.h"
+#include "core/calls/module_descriptor.h"
+#include "core/runtime/runtime.h"
+#include "core/runtime/runtime_main.h"
 
 namespace kelvano {
 

@@ -1,9 +1,9 @@
 #include "app/program/kit.h"
 
-#include "core/conversion.h"
-#include "core/error_functions.h"
-#include "core/operations_assign.h"
-#include "core/operations_call.h"
+#include "core/calls/operations_call.h"
+#include "core/errors/error_functions.h"
+#include "core/operations/operations_assign.h"
+#include "core/values/conversion.h"
 #include "entry/accept.h"
 #include "entry/key_statements.h"
 #include "screen/screen_open.h"

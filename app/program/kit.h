@@ -20,8 +20,8 @@
 
 #include "app/program/globals.h"
 #include "app/program/procedure_names.h"
-#include "core/runtime.h"
-#include "core/variable_ref.h"
+#include "core/runtime/runtime.h"
+#include "core/values/variable_ref.h"
 #include "entry/key_codes.h"
 #include "list/update_request.h"
 

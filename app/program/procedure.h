@@ -8,7 +8,7 @@
 
 #include "app/program/globals.h"
 #include "app/program/procedure_names.h"
-#include "core/declaration_builder.h"
+#include "core/calls/declaration_builder.h"
 
 namespace kelvano {
 

@@ -17,7 +17,7 @@
 
 #include "app/program/kit.h"
 #include "app/program/procedure.h"
-#include "core/text_operations.h"
+#include "core/operations/text_operations.h"
 #include "entry/accept_state.h"
 #include "picture/picture_operations.h"
 #include "screen/screen_builder.h"

@@ -18,7 +18,7 @@
 
 #include "app/reports/report_procedure.h"
 #include "app/reports/report_sections.h"
-#include "files/key_value.h"
+#include "files/keys/key_value.h"
 
 namespace kelvano {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/reports/report_dates.h"
 
-#include "core/text_operations.h"
+#include "core/operations/text_operations.h"
 #include "picture/picture_operations.h"
 
 namespace kelvano {

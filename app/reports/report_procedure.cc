@@ -1,9 +1,9 @@
 #include "app/reports/report_procedure.h"
 
-#include "core/clear.h"
-#include "core/operations_arithmetic.h"
+#include "core/operations/clear.h"
+#include "core/operations/operations_arithmetic.h"
 #include "entry/key_statements.h"
-#include "files/record_statements.h"
+#include "files/records/record_statements.h"
 #include "report/report_builder.h"
 #include "report/report_statements.h"
 #include "screen/screen_engine.h"

@@ -20,7 +20,7 @@
 
 #include "app/program/kit.h"
 #include "app/program/procedure.h"
-#include "core/declaration_builder.h"
+#include "core/calls/declaration_builder.h"
 
 namespace kelvano {
 

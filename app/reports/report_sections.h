@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/program/kit.h"
-#include "core/declaration_builder.h"
+#include "core/calls/declaration_builder.h"
 #include "report/report_builder.h"
 
 namespace kelvano {

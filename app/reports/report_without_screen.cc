@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "app/program/kelvano_program.h"
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "files/open_file.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "files/opening/open_file.h"
 #include "platform/headless.h"
 
 namespace kelvano {

@@ -13,11 +13,11 @@
 
 #include "app/program/kit.h"
 #include "app/program/procedure.h"
-#include "core/text_functions.h"
-#include "files/create_file.h"
-#include "files/key_build.h"
-#include "files/key_file.h"
-#include "files/open_file.h"
+#include "core/values/text_functions.h"
+#include "files/keys/key_build.h"
+#include "files/keys/key_file.h"
+#include "files/opening/create_file.h"
+#include "files/opening/open_file.h"
 
 namespace kelvano {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/module_context.h"
-#include "core/module_descriptor.h"
+#include "core/calls/module_context.h"
+#include "core/calls/module_descriptor.h"
 
 namespace qvx {
 

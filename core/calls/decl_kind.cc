@@ -1,8 +1,8 @@
-#include "core/decl_kind.h"
+#include "core/calls/decl_kind.h"
 
 #include <array>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/declaration_block.h"
+#include "core/calls/declaration_block.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/decl_kind.h"
+#include "core/calls/decl_kind.h"
 
 namespace qvx {
 

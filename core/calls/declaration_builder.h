@@ -13,9 +13,9 @@
 #include <span>
 #include <string_view>
 
-#include "core/decl_kind.h"
-#include "core/declaration_block.h"
-#include "core/variable_ref.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/declaration_block.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

@@ -1,11 +1,11 @@
-#include "core/module_context.h"
+#include "core/calls/module_context.h"
 
 #include <bit>
 
-#include "core/decl_kind.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/runtime.h"
+#include "core/calls/decl_kind.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "core/declaration_block.h"
-#include "core/parameter_slot.h"
-#include "core/value_stacks.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_block.h"
+#include "core/calls/parameter_slot.h"
+#include "core/calls/value_stacks.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/declaration_block.h"
+#include "core/calls/declaration_block.h"
 
 namespace qvx {
 

@@ -1,19 +1,19 @@
-#include "core/operations_call.h"
+#include "core/calls/operations_call.h"
 
 #include <new>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/decl_kind.h"
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
-#include "core/parameter_slot.h"
-#include "core/program_directory.h"
-#include "core/runtime.h"
-#include "core/stop_screen.h"
-#include "core/value_descriptor.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/module_context.h"
+#include "core/calls/parameter_slot.h"
+#include "core/calls/program_directory.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/stop_screen.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
+#include "core/values/value_descriptor.h"
 
 namespace qvx {
 namespace {

@@ -1,3 +1,7 @@
+// core/calls/ is the room of modules and calls: declaration kinds and blocks and the builder that
+// writes them, module descriptors and contexts, parameter slots, the value stacks, call frames,
+// procedure calls and returns, and the program directory through which procedures find each other.
+//
 // Procedure calls and returns, the stop operation and the restart of the program.
 //
 // A translated procedure is a function that enters through op_call and ends with op_return; the
@@ -8,8 +12,8 @@
 
 #include <span>
 
-#include "core/call_frame.h"
-#include "core/variable_ref.h"
+#include "core/calls/call_frame.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

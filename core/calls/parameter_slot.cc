@@ -1,8 +1,8 @@
-#include "core/parameter_slot.h"
+#include "core/calls/parameter_slot.h"
 
 #include <bit>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 namespace {

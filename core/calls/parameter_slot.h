@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

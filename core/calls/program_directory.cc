@@ -1,14 +1,14 @@
-#include "core/program_directory.h"
+#include "core/calls/program_directory.h"
 
 #include <array>
 #include <stdexcept>
 
-#include "core/decl_kind.h"
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/module_context.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 namespace {

@@ -32,9 +32,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/declaration_builder.h"
-#include "core/module_descriptor.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_builder.h"
+#include "core/calls/module_descriptor.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

@@ -1,12 +1,12 @@
-#include "core/value_stacks.h"
+#include "core/calls/value_stacks.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <new>
 
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 

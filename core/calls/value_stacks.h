@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/parameter_slot.h"
+#include "core/calls/parameter_slot.h"
 
 namespace qvx {
 

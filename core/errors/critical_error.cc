@@ -1,12 +1,12 @@
-#include "core/critical_error.h"
+#include "core/errors/critical_error.h"
 
 #include <string_view>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/key_wait.h"
-#include "core/runtime.h"
-#include "core/text_window.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/key_wait.h"
+#include "core/errors/text_window.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/national_table.h"
+#include "core/values/national_table.h"
 
 namespace qvx {
 

@@ -1,12 +1,12 @@
-#include "core/diagnostics.h"
+#include "core/errors/diagnostics.h"
 
 #include <sys/utsname.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "core/dump_file.h"
-#include "core/runtime.h"
+#include "core/errors/dump_file.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/dump_file.h"
+#include "core/errors/dump_file.h"
 
 #include <cstdint>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "platform/dos_file.h"
 
 namespace qvx {

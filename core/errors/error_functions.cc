@@ -1,7 +1,7 @@
-#include "core/error_functions.h"
+#include "core/errors/error_functions.h"
 
-#include "core/error_table.h"
-#include "core/runtime.h"
+#include "core/errors/error_table.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 

@@ -1,12 +1,12 @@
-#include "core/fatal_error.h"
+#include "core/errors/fatal_error.h"
 
 #include <cstdio>
 
-#include "core/dump_file.h"
-#include "core/error_table.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
-#include "core/version.h"
+#include "core/calls/module_context.h"
+#include "core/errors/dump_file.h"
+#include "core/errors/error_table.h"
+#include "core/runtime/runtime.h"
+#include "core/runtime/version.h"
 #include "platform/dos_file.h"
 
 namespace qvx {

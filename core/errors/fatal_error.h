@@ -1,3 +1,8 @@
+// core/errors/ is the room of errors: the error table, fatal errors and the error functions, the dump
+// file and its diagnostic block, and the core's own windows (the "Program Halt" report window, the
+// Program Stop screen, the critical-error window) with their key wait, drawn straight into the screen
+// buffer; the state of the error path is in fault_state.h.
+//
 // Fatal errors: a failure the program cannot go on from. It is carried by one exception type from
 // the point of failure to the top, where the exit routines run and the process ends with the
 // carried exit code. The same type (as ProgramEnd) carries the ends the user chooses: a quit from

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "core/diagnostics.h"
-#include "core/key_wait.h"
-#include "core/report_window.h"
+#include "core/errors/diagnostics.h"
+#include "core/errors/key_wait.h"
+#include "core/errors/report_window.h"
 
 namespace qvx {
 

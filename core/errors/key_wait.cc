@@ -1,7 +1,7 @@
-#include "core/key_wait.h"
+#include "core/errors/key_wait.h"
 
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 

@@ -1,10 +1,10 @@
-#include "core/report_window.h"
+#include "core/errors/report_window.h"
 
 #include <string>
 
-#include "core/key_wait.h"
-#include "core/runtime.h"
-#include "core/text_window.h"
+#include "core/errors/key_wait.h"
+#include "core/errors/text_window.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 namespace {

@@ -1,13 +1,13 @@
-#include "core/stop_screen.h"
+#include "core/errors/stop_screen.h"
 
 #include <string>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/key_wait.h"
-#include "core/runtime.h"
-#include "core/text_window.h"
-#include "core/version.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/key_wait.h"
+#include "core/errors/text_window.h"
+#include "core/runtime/runtime.h"
+#include "core/runtime/version.h"
 
 namespace qvx {
 namespace {

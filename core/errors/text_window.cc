@@ -1,4 +1,4 @@
-#include "core/text_window.h"
+#include "core/errors/text_window.h"
 
 #include <algorithm>
 #include <string>

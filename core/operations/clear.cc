@@ -1,4 +1,4 @@
-#include "core/clear.h"
+#include "core/operations/clear.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion.h"
-#include "core/decl_kind.h"
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/runtime.h"
-#include "core/value_hooks.h"
+#include "core/calls/decl_kind.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
+#include "core/values/value_hooks.h"
 
 namespace qvx {
 namespace {

@@ -14,9 +14,9 @@
 
 #include <cstddef>
 
-#include "core/module_context.h"
-#include "core/value_descriptor.h"
-#include "core/variable_ref.h"
+#include "core/calls/module_context.h"
+#include "core/values/value_descriptor.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

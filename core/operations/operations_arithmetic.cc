@@ -1,9 +1,9 @@
-#include "core/operations_arithmetic.h"
+#include "core/operations/operations_arithmetic.h"
 
-#include "core/conversion.h"
-#include "core/floating_point.h"
-#include "core/runtime.h"
-#include "core/value_descriptor.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/floating_point.h"
+#include "core/values/value_descriptor.h"
 
 namespace qvx {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/operations_assign.h"
+#include "core/operations/operations_assign.h"
 
-#include "core/conversion.h"
-#include "core/runtime.h"
-#include "core/subscript.h"
-#include "core/value_descriptor.h"
+#include "core/operations/subscript.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/value_descriptor.h"
 
 namespace qvx {
 

@@ -1,3 +1,8 @@
+// core/operations/ is the room of the operations that translated procedures run on values:
+// assignment and the value stack moves, subscripting, arithmetic, comparisons, conditions and
+// branches, string joining, the text language functions, and CLEAR. Calls and returns are in
+// core/calls.
+//
 // Operations that move values: assignment, pushes and pops of the value stacks, subscripting.
 // Every move goes through convert_value; the pseudo-variables -2, -3, -4 pop when read and push when
 // written.
@@ -6,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

@@ -1,11 +1,11 @@
-#include "core/operations_compare.h"
+#include "core/operations/operations_compare.h"
 
-#include "core/compare.h"
-#include "core/conversion.h"
-#include "core/floating_point.h"
-#include "core/runtime.h"
-#include "core/stop_screen.h"
-#include "core/value_descriptor.h"
+#include "core/errors/stop_screen.h"
+#include "core/runtime/runtime.h"
+#include "core/values/compare.h"
+#include "core/values/conversion.h"
+#include "core/values/floating_point.h"
+#include "core/values/value_descriptor.h"
 
 namespace qvx {
 namespace {

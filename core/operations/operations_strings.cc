@@ -1,10 +1,10 @@
-#include "core/operations_strings.h"
+#include "core/operations/operations_strings.h"
 
 #include <algorithm>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 
 namespace qvx {
 namespace {

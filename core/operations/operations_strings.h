@@ -1,7 +1,7 @@
 // String joining on the string stack; a joined string keeps at most 255 characters.
 #pragma once
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

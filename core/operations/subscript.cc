@@ -1,13 +1,13 @@
-#include "core/subscript.h"
+#include "core/operations/subscript.h"
 
 #include <array>
 
-#include "core/conversion.h"
-#include "core/decl_kind.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/module_context.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/parameter_slot.h"
-#include "core/variable_ref.h"
+#include "core/calls/parameter_slot.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

@@ -1,10 +1,10 @@
-#include "core/text_operations.h"
+#include "core/operations/text_operations.h"
 
 #include <string_view>
 
-#include "core/conversion.h"
-#include "core/runtime.h"
-#include "core/text_functions.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/text_functions.h"
 
 namespace qvx {
 namespace {

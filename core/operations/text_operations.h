@@ -3,7 +3,7 @@
 // is pushed on the string stack (SUB, CLIP, CENTER, CHR) or the long stack (TODAY).
 #pragma once
 
-#include "core/variable_ref.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

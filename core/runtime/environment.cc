@@ -1,4 +1,4 @@
-#include "core/environment.h"
+#include "core/runtime/environment.h"
 
 #include <cstdlib>
 

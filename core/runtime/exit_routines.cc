@@ -1,7 +1,7 @@
-#include "core/exit_routines.h"
+#include "core/runtime/exit_routines.h"
 
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 

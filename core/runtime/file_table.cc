@@ -1,4 +1,4 @@
-#include "core/file_table.h"
+#include "core/runtime/file_table.h"
 
 namespace qvx {
 

@@ -1,7 +1,7 @@
 // Handles: bit 31 set for a swap block, clear for a heap block; bits 11-30 the number of the
 // extent record (or heap slot); bits 0-10 the validation word, never 0, which the record must hold.
 // The all-ones value is kNoVmHandle: record number 0xFFFFF is never handed out.
-#include "core/memory_manager.h"
+#include "core/runtime/memory_manager.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "core/fatal_error.h"
+#include "core/errors/fatal_error.h"
 
 namespace qvx {
 namespace {

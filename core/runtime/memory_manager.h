@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/environment.h"
-#include "core/swap_area.h"
+#include "core/runtime/environment.h"
+#include "core/runtime/swap_area.h"
 
 namespace qvx {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/command_line.h"
-#include "core/environment.h"
+#include "core/runtime/command_line.h"
+#include "core/runtime/environment.h"
 
 namespace qvx {
 

@@ -1,3 +1,7 @@
+// core/runtime/ is the room of the running program: the runtime object, the start-up sequence from
+// the command line, environment and options to the main module, the file table, the memory manager
+// with its swap areas, the exit routines, and the runtime's name and version.
+//
 // The runtime object: all state of one running program. Nothing of it lives in globals, so two
 // runtimes in one test process never see each other.
 //
@@ -8,17 +12,17 @@
 #include <iosfwd>
 #include <memory>
 
-#include "core/call_frame.h"
-#include "core/environment.h"
-#include "core/exit_routines.h"
-#include "core/fault_state.h"
-#include "core/file_table.h"
-#include "core/memory_manager.h"
-#include "core/module_context.h"
-#include "core/national_table.h"
-#include "core/options.h"
-#include "core/value_hooks.h"
-#include "core/value_stacks.h"
+#include "core/calls/call_frame.h"
+#include "core/calls/module_context.h"
+#include "core/calls/value_stacks.h"
+#include "core/errors/fault_state.h"
+#include "core/runtime/environment.h"
+#include "core/runtime/exit_routines.h"
+#include "core/runtime/file_table.h"
+#include "core/runtime/memory_manager.h"
+#include "core/runtime/options.h"
+#include "core/values/national_table.h"
+#include "core/values/value_hooks.h"
 #include "platform/platform.h"
 
 namespace qvx {

@@ -2,18 +2,18 @@
 // BREAK flag, raw console and printer, video mode, drive letter) is the terminal session's work here
 // or has no counterpart; the host configuration record of a resident host program does not exist
 // on this platform and is not looked for.
-#include "core/runtime_main.h"
+#include "core/runtime/runtime_main.h"
 
 #include <iostream>
 
-#include "core/command_line.h"
-#include "core/exit_routines.h"
-#include "core/fatal_error.h"
-#include "core/key_wait.h"
-#include "core/national_table.h"
-#include "core/operations_call.h"
-#include "core/options.h"
-#include "core/runtime.h"
+#include "core/calls/operations_call.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/key_wait.h"
+#include "core/runtime/command_line.h"
+#include "core/runtime/exit_routines.h"
+#include "core/runtime/options.h"
+#include "core/runtime/runtime.h"
+#include "core/values/national_table.h"
 
 namespace qvx {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/environment.h"
-#include "core/module_descriptor.h"
+#include "core/calls/module_descriptor.h"
+#include "core/runtime/environment.h"
 #include "platform/platform.h"
 
 namespace qvx {

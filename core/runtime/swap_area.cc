@@ -1,4 +1,4 @@
-#include "core/swap_area.h"
+#include "core/runtime/swap_area.h"
 
 #include <algorithm>
 #include <cctype>

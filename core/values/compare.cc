@@ -1,10 +1,10 @@
-#include "core/compare.h"
+#include "core/values/compare.h"
 
 #include <algorithm>
 
-#include "core/conversion.h"
-#include "core/national_table.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/national_table.h"
 
 namespace qvx {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/value_descriptor.h"
+#include "core/values/value_descriptor.h"
 
 namespace qvx {
 

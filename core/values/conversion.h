@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/value_descriptor.h"
-#include "core/variable_ref.h"
+#include "core/values/value_descriptor.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <utility>
 
-#include "core/conversion.h"
-#include "core/conversion_rules.h"
-#include "core/little_endian.h"
-#include "core/packed_decimal.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/conversion_rules.h"
+#include "core/values/little_endian.h"
+#include "core/values/packed_decimal.h"
 
 namespace qvx {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/value_descriptor.h"
+#include "core/values/value_descriptor.h"
 
 namespace qvx {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/conversion_rules.h"
-#include "core/runtime.h"
-#include "core/value_hooks.h"
-#include "core/value_stacks.h"
+#include "core/calls/value_stacks.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion_rules.h"
+#include "core/values/value_hooks.h"
 
 namespace qvx::conversion {
 namespace {

@@ -1,6 +1,6 @@
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 
-#include "core/national_table.h"
+#include "core/values/national_table.h"
 
 namespace qvx {
 namespace {

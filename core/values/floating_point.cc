@@ -1,10 +1,10 @@
-#include "core/floating_point.h"
+#include "core/values/floating_point.h"
 
 #include <cmath>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx {
 

@@ -22,7 +22,7 @@
 //   1356      3      "PM"
 //
 // "OPTIONS.CTL": bytes 0-1 the word 0xA786, bytes 2-3 the word 0, then the 1,359-byte table.
-#include "core/national_table.h"
+#include "core/values/national_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/packed_decimal.h"
+#include "core/values/packed_decimal.h"
 
 #include <cstdio>
 #include <cstdlib>

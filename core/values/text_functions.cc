@@ -1,8 +1,8 @@
-#include "core/text_functions.h"
+#include "core/values/text_functions.h"
 
 #include <algorithm>
 
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 
 namespace qvx {
 

@@ -9,16 +9,16 @@
 //   5. Kind, length and extra fields from the declaration kind.
 //   6. Variables take their data address from their data offset; constants the address of the value
 //      inside their record; an element reference its element's address.
-#include "core/value_descriptor.h"
+#include "core/values/value_descriptor.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/decl_kind.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/module_context.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 namespace {

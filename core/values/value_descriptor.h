@@ -1,3 +1,8 @@
+// core/values/ is the room of values: value descriptors and variable numbers, the conversion matrix
+// and its rules, comparison, dates, times, packed decimals, floating-point exceptions, the small text
+// functions, the national table whose texts and collating sequence they use, and the little-endian
+// access to the bytes values live in.
+//
 // Value descriptors: the working description of one value during one operation, built from a
 // variable number by describe_variable and moved between by convert_value. A descriptor owns
 // nothing: variable kinds point at their storage, temporary kinds carry their value inside.
@@ -6,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/declaration_block.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_block.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx {
 

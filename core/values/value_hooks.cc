@@ -1,9 +1,9 @@
-#include "core/value_hooks.h"
+#include "core/values/value_hooks.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/value_descriptor.h"
+#include "core/values/value_descriptor.h"
 
 namespace qvx {
 

@@ -1,4 +1,4 @@
-#include "files/block_cache.h"
+#include "files/engine/block_cache.h"
 
 #include <algorithm>
 

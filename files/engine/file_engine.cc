@@ -1,4 +1,4 @@
-#include "files/file_engine.h"
+#include "files/engine/file_engine.h"
 
 namespace qvx::files {
 

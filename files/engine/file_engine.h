@@ -1,3 +1,7 @@
+// files/engine/ is the room of the file engine's own state and its reads and writes: the FileEngine of
+// a runtime, the registry of open files, the block cache, reads by handle with the fatal I/O error,
+// the one write routine, and the running statement's writes held for its journal.
+//
 // The file engine's state in a runtime: the registry of open files, the files written by the
 // running statement, and the collating table that key values of string components pass through.
 #pragma once
@@ -11,13 +15,13 @@
 #include <set>
 #include <string>
 
-#include "core/runtime.h"
-#include "files/block_cache.h"
-#include "files/declared_file.h"
-#include "files/journal.h"
-#include "files/open_file_registry.h"
-#include "files/slot_recount.h"
-#include "files/statement_writes.h"
+#include "core/runtime/runtime.h"
+#include "files/engine/block_cache.h"
+#include "files/engine/open_file_registry.h"
+#include "files/engine/statement_writes.h"
+#include "files/journal/journal.h"
+#include "files/records/declared_file.h"
+#include "files/records/slot_recount.h"
 #include "platform/flush_pool.h"
 
 namespace qvx::files {

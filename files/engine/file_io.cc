@@ -1,12 +1,12 @@
-#include "files/file_io.h"
+#include "files/engine/file_io.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "core/fault_state.h"
-#include "files/file_engine.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/fault_state.h"
+#include "files/engine/file_engine.h"
 
 namespace qvx::files {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/runtime.h"
-#include "files/block_cache.h"
+#include "core/runtime/runtime.h"
+#include "files/engine/block_cache.h"
 #include "platform/dos_file.h"
 
 namespace qvx::files {

@@ -1,9 +1,9 @@
-#include "files/logged_write.h"
+#include "files/engine/logged_write.h"
 
-#include "core/critical_error.h"
-#include "files/declared_file.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
+#include "core/errors/critical_error.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/records/declared_file.h"
 
 namespace qvx::files {
 

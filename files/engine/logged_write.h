@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx::files {
 

@@ -1,4 +1,4 @@
-#include "files/open_file_registry.h"
+#include "files/engine/open_file_registry.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "files/statement_writes.h"
+#include "files/engine/statement_writes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "files/crc32c.h"
+#include "files/journal/crc32c.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "files/journal.h"
+#include "files/journal/journal.h"
 
 #include <vector>
 
-#include "core/critical_error.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
-#include "files/logged_write.h"
+#include "core/errors/critical_error.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
 
 namespace qvx::files {
 

@@ -1,4 +1,8 @@
-// The journal of one open data file (its layout: files/journal_format.h): each change statement's
+// files/journal/ is the room of crash safety: the journal of a data file (its format, writing,
+// checkpoints and replay at OPEN) with its CRC-32C, and the recovery of a transaction another program
+// left unfinished from its transaction log.
+//
+// The journal of one open data file (its layout: files/journal/journal_format.h): each change statement's
 // record is written and forced to disk from the statement's own thread before the statement's
 // writes reach the files; a checkpoint forces the files written since the last one to disk and
 // empties the journal. The file is made at OPEN, grown in steps as records need room and then
@@ -11,8 +15,8 @@
 #include <set>
 #include <string>
 
-#include "core/runtime.h"
-#include "files/journal_format.h"
+#include "core/runtime/runtime.h"
+#include "files/journal/journal_format.h"
 
 namespace qvx::files {
 

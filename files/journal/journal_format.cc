@@ -1,10 +1,10 @@
-#include "files/journal_format.h"
+#include "files/journal/journal_format.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/little_endian.h"
-#include "files/crc32c.h"
+#include "core/values/little_endian.h"
+#include "files/journal/crc32c.h"
 
 namespace qvx::files {
 

@@ -1,15 +1,15 @@
-#include "files/journal_replay.h"
+#include "files/journal/journal_replay.h"
 
 #include <algorithm>
 #include <map>
 
-#include "core/fatal_error.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/file_name.h"
-#include "files/open_file.h"
-#include "files/logged_write.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/opening/file_name.h"
+#include "files/opening/open_file.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

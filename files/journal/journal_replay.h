@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime.h"
-#include "files/journal_format.h"
+#include "core/runtime/runtime.h"
+#include "files/journal/journal_format.h"
 #include "platform/dos_file.h"
 
 namespace qvx::files {

@@ -1,20 +1,20 @@
-#include "files/recovery.h"
+#include "files/journal/recovery.h"
 
 #include <filesystem>
 #include <map>
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "files/declared_file.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/file_name.h"
-#include "files/header_lock.h"
-#include "files/key_file.h"
-#include "files/logged_write.h"
-#include "files/sharing.h"
-#include "files/transaction_log.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/journal/transaction_log.h"
+#include "files/keys/key_file.h"
+#include "files/opening/file_name.h"
+#include "files/opening/header_lock.h"
+#include "files/opening/sharing.h"
+#include "files/records/declared_file.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/runtime.h"
-#include "files/file_control_block.h"
+#include "core/runtime/runtime.h"
+#include "files/records/file_control_block.h"
 
 namespace qvx::files {
 

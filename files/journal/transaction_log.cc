@@ -1,9 +1,9 @@
-#include "files/transaction_log.h"
+#include "files/journal/transaction_log.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 
 namespace qvx::files {
 

@@ -1,9 +1,9 @@
-#include "files/duplicate_report.h"
+#include "files/keys/duplicate_report.h"
 
 #include <cstdio>
 
-#include "core/fatal_error.h"
-#include "files/file_name.h"
+#include "core/errors/fatal_error.h"
+#include "files/opening/file_name.h"
 
 namespace qvx::files {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "platform/dos_file.h"
 
 namespace qvx::files {

@@ -1,22 +1,22 @@
-#include "files/key_build.h"
+#include "files/keys/key_build.h"
 
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "files/create_file.h"
-#include "files/duplicate_report.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/file_name.h"
-#include "files/key_file.h"
-#include "files/logged_write.h"
-#include "files/open_file.h"
-#include "files/packed_tree.h"
-#include "files/record_slot.h"
-#include "files/record_statements_support.h"
-#include "files/slot_recount.h"
-#include "files/sort_runs.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/duplicate_report.h"
+#include "files/keys/key_file.h"
+#include "files/keys/packed_tree.h"
+#include "files/keys/sort_runs.h"
+#include "files/opening/create_file.h"
+#include "files/opening/file_name.h"
+#include "files/opening/open_file.h"
+#include "files/records/file_header.h"
+#include "files/records/record_slot.h"
+#include "files/records/record_statements_support.h"
+#include "files/records/slot_recount.h"
 
 namespace qvx::files {
 

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-#include "core/runtime.h"
-#include "core/variable_ref.h"
-#include "files/declared_file.h"
+#include "core/runtime/runtime.h"
+#include "core/values/variable_ref.h"
+#include "files/records/declared_file.h"
 
 namespace qvx::files {
 

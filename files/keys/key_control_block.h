@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/key_node.h"
-#include "files/key_value.h"
-#include "files/node_cache.h"
+#include "files/keys/key_node.h"
+#include "files/keys/key_value.h"
+#include "files/keys/node_cache.h"
 
 namespace qvx::files {
 

@@ -3,13 +3,13 @@
 // above in the same way; a root left with a single child gives way to that child.
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "files/file_header.h"
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/key_value.h"
-#include "files/node_access.h"
-#include "files/tree_editor.h"
+#include "core/errors/fatal_error.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/key_value.h"
+#include "files/keys/node_access.h"
+#include "files/keys/tree_editor.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

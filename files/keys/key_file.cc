@@ -13,12 +13,12 @@
 //   30      1     number of components
 //   31      2     entry length: key length + 4
 //   33      2     levels (1 = the root is a leaf)
-#include "files/key_file.h"
+#include "files/keys/key_file.h"
 
-#include "core/little_endian.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
-#include "files/logged_write.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
 
 namespace qvx::files {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/runtime.h"
-#include "files/key_control_block.h"
+#include "core/runtime/runtime.h"
+#include "files/keys/key_control_block.h"
 #include "platform/dos_file.h"
 
 namespace qvx::files {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/key_value.h"
-#include "files/node_access.h"
-#include "files/tree_editor.h"
+#include "core/errors/fatal_error.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/key_value.h"
+#include "files/keys/node_access.h"
+#include "files/keys/tree_editor.h"
 
 namespace qvx::files {
 

@@ -6,11 +6,11 @@
 //    5      4     previous node on the same level (to the left), 0 = none
 //    9      4     parent node, 0 for the root
 //   13      ...   entries: 4-byte pointer, then the key value; the rest of the block is zero
-#include "files/key_node.h"
+#include "files/keys/key_node.h"
 
 #include <cstring>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 
 namespace qvx::files {
 

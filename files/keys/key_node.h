@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "files/file_control_block.h"
+#include "files/records/file_control_block.h"
 
 namespace qvx::files {
 

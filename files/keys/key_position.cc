@@ -1,9 +1,9 @@
 // The file's key position: a copy of the leaf holding the entry, the entry's index and the leaf's
 // number. Moves step through the copy and read another leaf only at its ends.
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/node_access.h"
-#include "files/tree_editor.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/node_access.h"
+#include "files/keys/tree_editor.h"
 
 namespace qvx::files {
 

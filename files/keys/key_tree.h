@@ -1,3 +1,7 @@
+// files/keys/ is the room of key files: key values, the key file header and its nodes, the node cache
+// and node access, the B+-tree (search, position moves, insertion, deletion and the steps they
+// share), the full tree check, and BUILD with its sorted runs, packed tree and duplicate report.
+//
 // The B+-tree of a key file: search, ordinal lookup, the file's key position moves, insertion with
 // rotation and splitting, and deletion. All record numbers live in the leaves; an internal entry
 // points at a child and carries the child's high key (its last value).
@@ -7,10 +11,10 @@
 #include <optional>
 #include <span>
 
-#include "core/runtime.h"
-#include "files/file_control_block.h"
-#include "files/key_control_block.h"
-#include "files/key_node.h"
+#include "core/runtime/runtime.h"
+#include "files/keys/key_control_block.h"
+#include "files/keys/key_node.h"
+#include "files/records/file_control_block.h"
 
 namespace qvx::files {
 

@@ -1,13 +1,13 @@
-#include "files/key_tree_check.h"
+#include "files/keys/key_tree_check.h"
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "files/file_io.h"
-#include "files/key_value.h"
-#include "files/node_access.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_io.h"
+#include "files/keys/key_value.h"
+#include "files/keys/node_access.h"
 
 namespace qvx::files {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime.h"
-#include "files/key_control_block.h"
+#include "core/runtime/runtime.h"
+#include "files/keys/key_control_block.h"
 
 namespace qvx::files {
 

@@ -1,9 +1,9 @@
-#include "files/key_value.h"
+#include "files/keys/key_value.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "files/file_engine.h"
+#include "files/engine/file_engine.h"
 
 namespace qvx::files {
 

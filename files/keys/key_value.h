@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 
 namespace qvx::files {
 

@@ -1,10 +1,10 @@
-#include "files/node_access.h"
+#include "files/keys/node_access.h"
 
-#include "core/fatal_error.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
-#include "files/key_file.h"
-#include "files/logged_write.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_file.h"
 
 namespace qvx::files {
 

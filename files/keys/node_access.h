@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/runtime.h"
-#include "files/key_control_block.h"
-#include "files/key_node.h"
+#include "core/runtime/runtime.h"
+#include "files/keys/key_control_block.h"
+#include "files/keys/key_node.h"
 
 namespace qvx::files {
 

@@ -1,4 +1,4 @@
-#include "files/node_cache.h"
+#include "files/keys/node_cache.h"
 
 namespace qvx::files {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "files/key_node.h"
+#include "files/keys/key_node.h"
 
 namespace qvx::files {
 

@@ -1,10 +1,10 @@
-#include "files/packed_tree.h"
+#include "files/keys/packed_tree.h"
 
 #include <vector>
 
-#include "files/key_file.h"
-#include "files/key_node.h"
-#include "files/node_access.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_node.h"
+#include "files/keys/node_access.h"
 
 namespace qvx::files {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
-#include "core/runtime.h"
-#include "files/key_control_block.h"
+#include "core/runtime/runtime.h"
+#include "files/keys/key_control_block.h"
 
 namespace qvx::files {
 

@@ -1,15 +1,15 @@
-#include "files/sort_runs.h"
+#include "files/keys/sort_runs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
-#include "files/key_value.h"
-#include "files/logged_write.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_value.h"
 
 namespace qvx::files {
 

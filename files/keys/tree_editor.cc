@@ -1,10 +1,10 @@
-#include "files/tree_editor.h"
+#include "files/keys/tree_editor.h"
 
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "files/key_value.h"
-#include "files/node_access.h"
+#include "core/errors/fatal_error.h"
+#include "files/keys/key_value.h"
+#include "files/keys/node_access.h"
 
 namespace qvx::files {
 

@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "core/runtime.h"
-#include "files/key_control_block.h"
-#include "files/key_node.h"
+#include "core/runtime/runtime.h"
+#include "files/keys/key_control_block.h"
+#include "files/keys/key_node.h"
 
 namespace qvx::files {
 

@@ -1,19 +1,19 @@
-#include "files/close_file.h"
+#include "files/opening/close_file.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/diagnostics.h"
-#include "core/fatal_error.h"
-#include "files/cache.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
-#include "files/header_lock.h"
-#include "files/journal.h"
-#include "files/key_file.h"
-#include "files/logged_write.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
+#include "core/errors/diagnostics.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/logged_write.h"
+#include "files/journal/journal.h"
+#include "files/keys/key_file.h"
+#include "files/opening/header_lock.h"
+#include "files/opening/open_file.h"
+#include "files/records/cache.h"
+#include "files/records/file_header.h"
+#include "files/records/record_slot.h"
 
 namespace qvx::files {
 

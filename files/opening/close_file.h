@@ -2,8 +2,8 @@
 // OPEN fails).
 #pragma once
 
-#include "core/runtime.h"
-#include "files/declared_file.h"
+#include "core/runtime/runtime.h"
+#include "files/records/declared_file.h"
 
 namespace qvx::files {
 

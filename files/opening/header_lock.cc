@@ -1,13 +1,13 @@
 // The header lock is a one-byte region lock on byte 0 of the data file. The attribute word lies at
 // header offset 2, outside the scrambled part (offsets 4-83); with ATTR_OWNER the checksum at 83 is
 // the 16-bit sum of all 85 bytes (unscrambled, checksum field 0), so it changes with the word.
-#include "files/header_lock.h"
+#include "files/opening/header_lock.h"
 
-#include "core/little_endian.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/logged_write.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

@@ -1,12 +1,16 @@
+// files/opening/ is the room of a data file's file set coming and going: OPEN, CREATE and CLOSE, the
+// names of the data, key, memo and recovery files, the sharing modes with their waits, and the header
+// lock of a shared file.
+//
 // Opening a data file with its memo file and key files: the OPEN statement and the implicit opens
 // of the other statements, each named by its open mode.
 #pragma once
 
 #include <cstdint>
 
-#include "core/runtime.h"
-#include "core/variable_ref.h"
-#include "files/declared_file.h"
+#include "core/runtime/runtime.h"
+#include "core/values/variable_ref.h"
+#include "files/records/declared_file.h"
 
 namespace qvx::files {
 

@@ -1,10 +1,10 @@
-#include "files/sharing.h"
+#include "files/opening/sharing.h"
 
-#include "core/stop_screen.h"
-#include "files/declared_file.h"
-#include "files/file_header.h"
-#include "files/header_lock.h"
-#include "files/key_file.h"
+#include "core/errors/stop_screen.h"
+#include "files/keys/key_file.h"
+#include "files/opening/header_lock.h"
+#include "files/records/declared_file.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/runtime.h"
-#include "files/file_control_block.h"
+#include "core/runtime/runtime.h"
+#include "files/records/file_control_block.h"
 #include "platform/dos_file.h"
 
 namespace qvx::files {

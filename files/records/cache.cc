@@ -1,15 +1,15 @@
-#include "files/cache.h"
+#include "files/records/cache.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/conversion.h"
-#include "core/fatal_error.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
-#include "files/node_access.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/conversion.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/keys/node_access.h"
+#include "files/opening/open_file.h"
+#include "files/records/record_slot.h"
 
 namespace qvx::files {
 

@@ -1,4 +1,4 @@
-#include "files/crc16.h"
+#include "files/records/crc16.h"
 
 namespace qvx::files {
 

@@ -1,14 +1,14 @@
-#include "files/declared_file.h"
+#include "files/records/declared_file.h"
 
-#include "core/conversion.h"
-#include "core/decl_kind.h"
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
-#include "files/descriptor_area.h"
-#include "files/file_declaration.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/module_context.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_engine.h"
+#include "files/records/descriptor_area.h"
+#include "files/records/file_declaration.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime.h"
-#include "core/variable_ref.h"
-#include "files/file_control_block.h"
-#include "files/key_control_block.h"
-#include "files/memo_file.h"
+#include "core/runtime/runtime.h"
+#include "core/values/variable_ref.h"
+#include "files/keys/key_control_block.h"
+#include "files/records/file_control_block.h"
+#include "files/records/memo_file.h"
 
 namespace qvx::files {
 

@@ -12,14 +12,14 @@
 //   PictureEntry on disk: a 16-bit length L, then L bytes: the text and a zero byte. In the
 //     template the length is the text's and the zero is missing.
 //   Array entry: 6 + 4 x n bytes, n the word at its bytes 2-3; copied as it stands.
-#include "files/descriptor_area.h"
+#include "files/records/descriptor_area.h"
 
 #include <algorithm>
 
-#include "core/little_endian.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/logged_write.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/runtime.h"
-#include "files/file_control_block.h"
-#include "files/key_value.h"
+#include "core/runtime/runtime.h"
+#include "files/keys/key_value.h"
+#include "files/records/file_control_block.h"
 
 namespace qvx::files {
 

@@ -1,8 +1,8 @@
-#include "files/file_declaration.h"
+#include "files/records/file_declaration.h"
 
-#include "core/decl_kind.h"
-#include "core/declaration_block.h"
-#include "core/little_endian.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/declaration_block.h"
+#include "core/values/little_endian.h"
 
 namespace qvx::files {
 

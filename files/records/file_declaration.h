@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "core/declaration_builder.h"
-#include "core/variable_ref.h"
+#include "core/calls/declaration_builder.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx::files {
 

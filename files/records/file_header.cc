@@ -27,18 +27,18 @@
 //
 // With ATTR_OWNER the checksum is the 16-bit sum of the 85 bytes with the checksum field 0, and the
 // 40 words at offsets 4-83 are scrambled with the owner key after it is stored.
-#include "files/file_header.h"
+#include "files/records/file_header.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/date_value.h"
-#include "core/fatal_error.h"
-#include "core/time_value.h"
-#include "core/little_endian.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
-#include "files/logged_write.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/date_value.h"
+#include "core/values/little_endian.h"
+#include "core/values/time_value.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
 
 namespace qvx::files {
 

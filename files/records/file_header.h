@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/runtime.h"
-#include "files/file_control_block.h"
+#include "core/runtime/runtime.h"
+#include "files/records/file_control_block.h"
 
 namespace qvx::files {
 

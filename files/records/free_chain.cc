@@ -1,8 +1,8 @@
-#include "files/free_chain.h"
+#include "files/records/free_chain.h"
 
-#include "core/little_endian.h"
-#include "files/file_header.h"
-#include "files/record_slot.h"
+#include "core/values/little_endian.h"
+#include "files/records/file_header.h"
+#include "files/records/record_slot.h"
 
 namespace qvx::files {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/runtime.h"
-#include "files/file_control_block.h"
+#include "core/runtime/runtime.h"
+#include "files/records/file_control_block.h"
 
 namespace qvx::files {
 

@@ -9,18 +9,18 @@
 //
 // The text is scrambled with the owner key under ATTR_ENCRYPT; the next-block number never is.
 // A memo is stored up to its last non-blank character; a blank memo has no blocks.
-#include "files/memo_file.h"
+#include "files/records/memo_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
 
-#include "core/little_endian.h"
-#include "files/crc16.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/logged_write.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/records/crc16.h"
+#include "files/records/file_header.h"
 
 namespace qvx::files {
 

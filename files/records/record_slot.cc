@@ -4,19 +4,19 @@
 //    0      1     status: REC_NEW 0x01, REC_REVISED 0x04, REC_DELETED 0x10, REC_HELD 0x40
 //    1      4     link: first memo block of a live record, next free slot of a deleted one
 //    5      n     the record buffer's bytes (scrambled with ATTR_ENCRYPT); a deleted slot keeps them
-#include "files/record_slot.h"
+#include "files/records/record_slot.h"
 
 #include <cstring>
 #include <vector>
 
-#include "core/little_endian.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/free_chain.h"
-#include "files/key_control_block.h"
-#include "files/key_tree.h"
-#include "files/logged_write.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_control_block.h"
+#include "files/keys/key_tree.h"
+#include "files/records/file_header.h"
+#include "files/records/free_chain.h"
 
 namespace qvx::files {
 

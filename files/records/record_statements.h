@@ -1,3 +1,8 @@
+// files/records/ is the room of record files and the record statements: the file header and the
+// descriptor area, the declarations and runtime structures of files and memos, record slots, the
+// free chain and the slot recount, memo files, CACHE, and the statements themselves (GET, NEXT, ADD,
+// PUT, DELETE and the rest).
+//
 // The record statements that procedures call on a data file, in record order (slot numbers, deleted
 // slots skipped) or key order (a key's entries by value, then record number). Arguments are
 // VariableRefs whose declaration kinds decide the form; ordinary outcomes are error codes, broken
@@ -6,8 +11,8 @@
 
 #include <cstdint>
 
-#include "core/runtime.h"
-#include "core/variable_ref.h"
+#include "core/runtime/runtime.h"
+#include "core/values/variable_ref.h"
 
 namespace qvx::files {
 

@@ -1,17 +1,17 @@
 // GET, EOF, BOF, POINTER and DUPLICATE: reading a record without moving, and the questions a
 // procedure asks about the file's position and the record buffer.
-#include "core/conversion.h"
-#include "core/fatal_error.h"
-#include "files/file_header.h"
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/node_access.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
-#include "files/record_statements.h"
-#include "files/record_statements_support.h"
-#include "files/sharing.h"
-#include "files/tree_editor.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/conversion.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/node_access.h"
+#include "files/keys/tree_editor.h"
+#include "files/opening/open_file.h"
+#include "files/opening/sharing.h"
+#include "files/records/file_header.h"
+#include "files/records/record_slot.h"
+#include "files/records/record_statements.h"
+#include "files/records/record_statements_support.h"
 
 namespace qvx::files {
 

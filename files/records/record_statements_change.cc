@@ -1,18 +1,18 @@
 // ADD, PUT and DELETE: the record's slot, its memo and its entries in every key change together,
 // held back until the statement's journal record is on disk, so that a crash leaves each statement
 // whole or not begun; what a statement wrote is on disk when it returns. Indexes are left to BUILD.
-#include "core/fatal_error.h"
-#include "files/file_header.h"
-#include "files/free_chain.h"
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/logged_write.h"
-#include "files/memo_file.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
-#include "files/record_statements.h"
-#include "files/record_statements_support.h"
-#include "files/sharing.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/opening/open_file.h"
+#include "files/opening/sharing.h"
+#include "files/records/file_header.h"
+#include "files/records/free_chain.h"
+#include "files/records/memo_file.h"
+#include "files/records/record_slot.h"
+#include "files/records/record_statements.h"
+#include "files/records/record_statements_support.h"
 
 namespace qvx::files {
 

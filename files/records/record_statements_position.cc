@@ -2,16 +2,16 @@
 // position flags say how the next move starts: POS_NONE from an end of the order, POS_TAKE_NEXT and
 // POS_TAKE_PREVIOUS at the position itself; in key order POS_KEY_UNREAD marks a key position SET
 // has not read yet and POS_KEY_REFIND a tree that changed under it.
-#include "core/conversion.h"
-#include "core/fatal_error.h"
-#include "files/file_header.h"
-#include "files/key_tree.h"
-#include "files/node_access.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
-#include "files/record_statements.h"
-#include "files/record_statements_support.h"
-#include "files/sharing.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/conversion.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/node_access.h"
+#include "files/opening/open_file.h"
+#include "files/opening/sharing.h"
+#include "files/records/file_header.h"
+#include "files/records/record_slot.h"
+#include "files/records/record_statements.h"
+#include "files/records/record_statements_support.h"
 
 namespace qvx::files {
 

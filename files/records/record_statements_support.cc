@@ -1,19 +1,19 @@
-#include "files/record_statements_support.h"
+#include "files/records/record_statements_support.h"
 
 #include <cstring>
 
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "files/crc16.h"
-#include "files/file_declaration.h"
-#include "files/file_engine.h"
-#include "files/file_io.h"
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/logged_write.h"
-#include "files/memo_file.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/opening/open_file.h"
+#include "files/records/crc16.h"
+#include "files/records/file_declaration.h"
+#include "files/records/memo_file.h"
+#include "files/records/record_slot.h"
 
 namespace qvx::files {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime.h"
-#include "files/declared_file.h"
+#include "core/runtime/runtime.h"
+#include "files/records/declared_file.h"
 
 namespace qvx::files {
 

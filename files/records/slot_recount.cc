@@ -1,16 +1,16 @@
-#include "files/slot_recount.h"
+#include "files/records/slot_recount.h"
 
 #include <algorithm>
 #include <limits>
 #include <vector>
 
-#include "core/little_endian.h"
-#include "files/cache.h"
-#include "files/file_engine.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/logged_write.h"
-#include "files/record_slot.h"
+#include "core/values/little_endian.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/records/cache.h"
+#include "files/records/file_header.h"
+#include "files/records/record_slot.h"
 
 namespace qvx::files {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/program/kelvano_program.h"
-#include "core/decl_kind.h"
-#include "core/little_endian.h"
-#include "core/program_directory.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/program_directory.h"
+#include "core/values/little_endian.h"
 #include "platform/headless.h"
 
 namespace kelvano {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/program/kelvano_program.h"
-#include "core/conversion.h"
-#include "core/decl_kind.h"
+#include "core/calls/decl_kind.h"
+#include "core/values/conversion.h"
 #include "platform/headless.h"
 #include "screen/screen_layout.h"
 

@@ -4,7 +4,7 @@
 // directly, and from the history menu through the key codes the menus act on.
 #include <gtest/gtest.h>
 
-#include "core/text_functions.h"
+#include "core/values/text_functions.h"
 #include "entry/keyboard_wait.h"
 #include "tests/app/form_test_support.h"
 

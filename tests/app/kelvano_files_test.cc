@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/decl_kind.h"
-#include "core/declaration_block.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
-#include "files/declared_file.h"
-#include "files/descriptor_area.h"
-#include "files/file_declaration.h"
+#include "core/calls/decl_kind.h"
+#include "core/calls/declaration_block.h"
+#include "core/calls/module_context.h"
+#include "core/values/little_endian.h"
+#include "files/records/declared_file.h"
+#include "files/records/descriptor_area.h"
+#include "files/records/file_declaration.h"
 #include "platform/headless.h"
 
 namespace kelvano {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/lists/list_procedure.h"
-#include "core/conversion.h"
-#include "files/record_statements.h"
+#include "core/values/conversion.h"
+#include "files/records/record_statements.h"
 #include "table/clear.h"
 #include "tests/app/program_harness.h"
 #include "tools/kelvano_db_check.h"

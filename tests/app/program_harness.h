@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "app/program/kelvano_program.h"
-#include "core/environment.h"
+#include "core/runtime/environment.h"
 #include "platform/headless.h"
 #include "platform/key_bindings.h"
 #include "tests/core/scratch_directory.h"

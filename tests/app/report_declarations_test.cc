@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/program/kelvano_program.h"
-#include "core/decl_kind.h"
+#include "core/calls/decl_kind.h"
 #include "report/report_layout.h"
 
 namespace kelvano {

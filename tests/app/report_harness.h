@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "app/program/kit.h"
-#include "files/record_statements.h"
+#include "files/records/record_statements.h"
 #include "platform/printer_sink.h"
 #include "table/clear.h"
 #include "tests/app/program_harness.h"

@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-#include "files/file_engine.h"
+#include "files/engine/file_engine.h"
 #include "platform/headless.h"
 #include "tests/app/program_harness.h"
 

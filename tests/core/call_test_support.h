@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/operations_call.h"
-#include "core/program_directory.h"
-#include "operations_test_support.h"
+#include "core/calls/operations_call.h"
+#include "core/calls/program_directory.h"
+#include "tests/core/operations_test_support.h"
 
 namespace qvx::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
 #include "platform/headless.h"
 
 namespace qvx::testing {

@@ -2,8 +2,8 @@
 // directory and the report window does not wait for keys.
 #pragma once
 
-#include "scratch_directory.h"
-#include "value_test_support.h"
+#include "tests/core/scratch_directory.h"
+#include "tests/core/value_test_support.h"
 
 namespace qvx::testing {
 

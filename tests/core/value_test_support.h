@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/declaration_builder.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
-#include "core/value_descriptor.h"
-#include "core/value_hooks.h"
+#include "core/calls/declaration_builder.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/value_descriptor.h"
+#include "core/values/value_hooks.h"
 #include "platform/headless.h"
 #include "tests/core/scratch_directory.h"
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "core/conversion.h"
-#include "core/declaration_builder.h"
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/calls/declaration_builder.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "engines/set_up_engines.h"
 #include "entry/accept.h"
 #include "entry/edit_field.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/fatal_error.h"
+#include "core/errors/fatal_error.h"
 #include "platform/key_bindings.h"
 #include "platform/posix_platform.h"
 

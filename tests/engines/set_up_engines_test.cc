@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/national_table.h"
-#include "core/runtime.h"
+#include "core/runtime/runtime.h"
+#include "core/values/national_table.h"
 #include "entry/accept_state.h"
-#include "files/file_engine.h"
-#include "files/key_value.h"
+#include "files/engine/file_engine.h"
+#include "files/keys/key_value.h"
 #include "platform/headless.h"
 #include "screen/screen_hooks.h"
 

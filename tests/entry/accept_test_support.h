@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/conversion.h"
-#include "core/declaration_builder.h"
-#include "core/runtime.h"
+#include "core/calls/declaration_builder.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "entry/keyboard_wait.h"
 #include "picture/picture.h"
 #include "picture/picture_builder.h"

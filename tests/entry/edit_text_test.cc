@@ -1,13 +1,13 @@
 // The text field editor through ACCEPT: a text of 3 lines of 10 in a window of 2 rows.
 #include <gtest/gtest.h>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 #include "entry/accept.h"
 #include "entry/accept_state.h"
 #include "entry/edit_field.h"
 #include "entry/key_codes.h"
-#include "files/declared_file.h"
-#include "files/file_declaration.h"
+#include "files/records/declared_file.h"
+#include "files/records/file_declaration.h"
 #include "tests/entry/accept_test_support.h"
 
 namespace qvx::screen {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fatal_error.h"
+#include "core/errors/fatal_error.h"
 #include "entry/accept_state.h"
 #include "entry/key_codes.h"
 #include "entry/keyboard_wait.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/fatal_error.h"
-#include "core/key_wait.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/key_wait.h"
 #include "entry/accept_state.h"
 #include "entry/key_codes.h"
 #include "entry/key_statements.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/declaration_builder.h"
-#include "engine_fixture.h"
-#include "files/declared_file.h"
-#include "files/descriptor_area.h"
-#include "files/file_declaration.h"
-#include "files/key_file.h"
+#include "core/calls/declaration_builder.h"
+#include "files/keys/key_file.h"
+#include "files/records/declared_file.h"
+#include "files/records/descriptor_area.h"
+#include "files/records/file_declaration.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/fatal_error.h"
-#include "core/runtime.h"
-#include "files/file_engine.h"
-#include "files/key_control_block.h"
-#include "files/key_file.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "files/engine/file_engine.h"
+#include "files/keys/key_control_block.h"
+#include "files/keys/key_file.h"
 #include "platform/dos_file.h"
 #include "platform/headless.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "files/file_header.h"
-#include "files/free_chain.h"
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/logged_write.h"
-#include "files/memo_file.h"
-#include "files/record_slot.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/records/file_header.h"
+#include "files/records/free_chain.h"
+#include "files/records/memo_file.h"
+#include "files/records/record_slot.h"
 #include "fuzz_workspace.h"
 
 using namespace qvx;

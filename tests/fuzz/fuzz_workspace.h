@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "core/fatal_error.h"
-#include "core/runtime.h"
-#include "files/file_engine.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "files/engine/file_engine.h"
 #include "platform/dos_file.h"
 #include "platform/headless.h"
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/file_header.h"
-#include "files/free_chain.h"
-#include "files/record_slot.h"
+#include "files/records/file_header.h"
+#include "files/records/free_chain.h"
+#include "files/records/record_slot.h"
 #include "fuzz_workspace.h"
 
 using namespace qvx;

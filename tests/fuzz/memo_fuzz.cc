@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/memo_file.h"
+#include "files/records/memo_file.h"
 #include "fuzz_workspace.h"
 
 using namespace qvx;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/key_file.h"
-#include "files/key_tree.h"
-#include "files/key_tree_check.h"
+#include "files/keys/key_file.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/key_tree_check.h"
 #include "fuzz_workspace.h"
 
 using namespace qvx;

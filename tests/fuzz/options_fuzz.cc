@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/command_line.h"
-#include "core/national_table.h"
-#include "core/runtime.h"
-#include "core/runtime_main.h"
+#include "core/runtime/command_line.h"
+#include "core/runtime/runtime.h"
+#include "core/runtime/runtime_main.h"
+#include "core/values/national_table.h"
 #include "fuzz_workspace.h"
 #include "platform/headless.h"
 

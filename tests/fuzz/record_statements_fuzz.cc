@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "files/file_engine.h"
-#include "files/key_build.h"
-#include "files/record_statements.h"
+#include "files/engine/file_engine.h"
+#include "files/keys/key_build.h"
+#include "files/records/record_statements.h"
 #include "fuzz_workspace.h"
 #include "tools/kelvano_db.h"
 #include "tools/kelvano_db_session.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/national_table.h"
+#include "core/values/national_table.h"
 #include "fuzz_workspace.h"
 #include "tools/kelvano_db.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <filesystem>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 #include "help/help_format.h"
 #include "tests/help/help_test_support.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/environment.h"
+#include "core/runtime/environment.h"
 #include "help/help_file.h"
 #include "help/help_format.h"
 #include "help/help_window.h"

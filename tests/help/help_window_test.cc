@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 #include "entry/key_codes.h"
 #include "entry/keyboard_wait.h"
 #include "help/help_history.h"

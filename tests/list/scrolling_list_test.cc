@@ -4,7 +4,7 @@
 #include <array>
 
 #include "entry/key_codes.h"
-#include "files/file_engine.h"
+#include "files/engine/file_engine.h"
 #include "picture/text_functions.h"
 #include "screen/screen_open.h"
 #include "table/memory_table.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 #include "tests/picture/picture_test_pictures.h"
 
 namespace qvx {

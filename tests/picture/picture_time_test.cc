@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/time_value.h"
+#include "core/values/time_value.h"
 #include "tests/picture/picture_test_pictures.h"
 
 namespace qvx {

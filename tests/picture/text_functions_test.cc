@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/conversion.h"
-#include "core/declaration_builder.h"
-#include "core/runtime.h"
-#include "core/value_descriptor.h"
+#include "core/calls/declaration_builder.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
+#include "core/values/value_descriptor.h"
 #include "picture/picture_hooks.h"
 #include "picture/picture_operations.h"
 #include "platform/headless.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
 #include "report/report_statements.h"
 #include "tests/report/report_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/decl_kind.h"
+#include "core/calls/decl_kind.h"
 #include "picture/picture_builder.h"
 #include "report/report_layout.h"
 

@@ -8,11 +8,11 @@
 
 #include <filesystem>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/module_context.h"
-#include "core/parameter_slot.h"
-#include "files/file_engine.h"
+#include "core/calls/module_context.h"
+#include "core/calls/parameter_slot.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
 #include "platform/dos_file.h"
 #include "report/report_builder.h"
 #include "report/report_engine.h"

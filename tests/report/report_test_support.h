@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/conversion.h"
-#include "core/declaration_builder.h"
-#include "core/key_wait.h"
-#include "core/runtime.h"
+#include "core/calls/declaration_builder.h"
+#include "core/errors/key_wait.h"
+#include "core/runtime/runtime.h"
+#include "core/values/conversion.h"
 #include "picture/picture_builder.h"
 #include "picture/picture_hooks.h"
 #include "platform/headless.h"

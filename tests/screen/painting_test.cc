@@ -3,8 +3,8 @@
 // placement, transparent screens, and closing that gives back what was under.
 #include <string>
 
-#include "core/conversion.h"
-#include "core/value_descriptor.h"
+#include "core/values/conversion.h"
+#include "core/values/value_descriptor.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_open.h"
 #include "screen/screen_statements.h"

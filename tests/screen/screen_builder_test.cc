@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/declaration_block.h"
+#include "core/calls/declaration_block.h"
 #include "screen/paint_cells.h"
 
 namespace qvx::screen {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/operations_call.h"
-#include "core/program_directory.h"
+#include "core/calls/operations_call.h"
+#include "core/calls/program_directory.h"
 #include "screen/screen_layout.h"
 #include "screen/screen_open.h"
 #include "screen_test_support.h"

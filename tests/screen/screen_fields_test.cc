@@ -1,8 +1,8 @@
 // The field list OPEN builds and the range statements over it: FieldEntry per field item with its
 // screen value at every repeat index, choices of menu fields, DISPLAY, UPDATE and ERASE, and the
 // screen values reached through the conversions.
-#include "core/conversion.h"
-#include "core/fatal_error.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/conversion.h"
 #include "picture/picture_builder.h"
 #include "screen/screen_fields.h"
 #include "screen/screen_layout.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
+#include "core/errors/fatal_error.h"
+#include "core/values/little_endian.h"
 #include "screen/screen_open.h"
 #include "screen_test_support.h"
 

@@ -2,7 +2,7 @@
 // positions, defaults, clamping, colours kept unless COLOR is in force, and the last area.
 #include "screen/screen_statements.h"
 
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 #include "picture/picture_builder.h"
 #include "screen/screen_open.h"
 #include "screen_test_support.h"

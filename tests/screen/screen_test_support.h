@@ -13,9 +13,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/declaration_builder.h"
-#include "core/key_wait.h"
-#include "core/runtime.h"
+#include "core/calls/declaration_builder.h"
+#include "core/errors/key_wait.h"
+#include "core/runtime/runtime.h"
 #include "platform/headless.h"
 #include "screen/screen_builder.h"
 #include "screen/screen_engine.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/declaration_block.h"
-#include "core/little_endian.h"
+#include "core/calls/declaration_block.h"
+#include "core/values/little_endian.h"
 #include "table/memory_table_control.h"
 #include "tests/core/value_test_support.h"
 

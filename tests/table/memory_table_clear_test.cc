@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/little_endian.h"
-#include "files/file_declaration.h"
+#include "core/values/little_endian.h"
+#include "files/records/file_declaration.h"
 #include "picture/picture_builder.h"
 #include "screen/screen_engine.h"
 #include "table/memory_table.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion.h"
-#include "core/error_table.h"
-#include "core/little_endian.h"
-#include "core/packed_decimal.h"
+#include "core/errors/error_table.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
+#include "core/values/packed_decimal.h"
 #include "table/memory_table.h"
 #include "table/memory_table_access.h"
 #include "table/memory_table_control.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 #include "table/memory_table.h"
 #include "table/memory_table_control.h"
 #include "table/table_builder.h"

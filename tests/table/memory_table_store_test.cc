@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/environment.h"
-#include "core/memory_manager.h"
+#include "core/runtime/environment.h"
+#include "core/runtime/memory_manager.h"
 #include "tests/core/scratch_directory.h"
 
 namespace qvx {

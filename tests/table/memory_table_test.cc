@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/error_table.h"
+#include "core/errors/error_table.h"
 #include "table/memory_table_access.h"
 #include "tests/table/memory_table_test_support.h"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/conversion.h"
-#include "core/little_endian.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
 #include "table/memory_table.h"
 #include "table/memory_table_control.h"
 #include "table/table_builder.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 #include "help/help_format.h"
 
 namespace kelvano::tools {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 #include "tool_directory.h"
 
 namespace kelvano::db {

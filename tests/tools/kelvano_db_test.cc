@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/little_endian.h"
-#include "core/national_table.h"
-#include "files/journal_format.h"
+#include "core/values/little_endian.h"
+#include "core/values/national_table.h"
+#include "files/journal/journal_format.h"
 #include "tool_directory.h"
 
 namespace kelvano::db {

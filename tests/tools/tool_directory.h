@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/little_endian.h"
+#include "core/values/little_endian.h"
 #include "tools/kelvano_db.h"
 
 namespace kelvano::db {

@@ -1,4 +1,4 @@
-#include "core/decl_kind.h"
+#include "core/calls/decl_kind.h"
 
 #include <gtest/gtest.h>
 

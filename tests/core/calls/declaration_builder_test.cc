@@ -1,4 +1,4 @@
-#include "core/declaration_builder.h"
+#include "core/calls/declaration_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/little_endian.h"
-#include "core/parameter_slot.h"
+#include "core/calls/parameter_slot.h"
+#include "core/values/little_endian.h"
 
 namespace qvx {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/module_context.h"
+#include "core/calls/module_context.h"
 
 #include <gtest/gtest.h>
 

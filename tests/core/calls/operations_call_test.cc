@@ -1,13 +1,13 @@
-#include "core/operations_call.h"
+#include "core/calls/operations_call.h"
 
 #include <gtest/gtest.h>
 
-#include "core/conversion.h"
-#include "core/error_table.h"
-#include "core/little_endian.h"
-#include "core/operations_arithmetic.h"
-#include "core/operations_assign.h"
-#include "call_test_support.h"
+#include "core/errors/error_table.h"
+#include "core/operations/operations_arithmetic.h"
+#include "core/operations/operations_assign.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
+#include "tests/core/call_test_support.h"
 
 namespace qvx {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/program_directory.h"
+#include "core/calls/program_directory.h"
 
 #include <gtest/gtest.h>
 
-#include "core/decl_kind.h"
-#include "core/little_endian.h"
-#include "call_test_support.h"
+#include "core/calls/decl_kind.h"
+#include "core/values/little_endian.h"
+#include "tests/core/call_test_support.h"
 
 namespace qvx {
 namespace {

@@ -1,13 +1,13 @@
-#include "core/value_stacks.h"
+#include "core/calls/value_stacks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/fatal_error.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
+#include "core/calls/module_context.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
+#include "core/values/little_endian.h"
 #include "platform/headless.h"
 #include "tests/core/value_test_support.h"
 

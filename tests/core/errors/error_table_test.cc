@@ -1,4 +1,4 @@
-#include "core/error_table.h"
+#include "core/errors/error_table.h"
 
 #include <gtest/gtest.h>
 

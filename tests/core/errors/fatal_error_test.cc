@@ -1,14 +1,14 @@
-#include "core/fatal_error.h"
+#include "core/errors/fatal_error.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/error_table.h"
-#include "core/floating_point.h"
-#include "core/module_context.h"
-#include "core/runtime.h"
-#include "fault_test_host.h"
+#include "core/calls/module_context.h"
+#include "core/errors/error_table.h"
+#include "core/runtime/runtime.h"
+#include "core/values/floating_point.h"
+#include "tests/core/fault_test_host.h"
 
 namespace qvx {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/report_window.h"
+#include "core/errors/report_window.h"
 
 #include <gtest/gtest.h>
 
-#include "core/text_window.h"
-#include "fault_test_host.h"
+#include "core/errors/text_window.h"
+#include "tests/core/fault_test_host.h"
 
 namespace qvx {
 namespace {

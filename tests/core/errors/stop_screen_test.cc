@@ -1,12 +1,12 @@
-#include "core/stop_screen.h"
+#include "core/errors/stop_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/key_wait.h"
-#include "core/text_window.h"
-#include "fault_test_host.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/errors/key_wait.h"
+#include "core/errors/text_window.h"
+#include "tests/core/fault_test_host.h"
 
 namespace qvx {
 namespace {

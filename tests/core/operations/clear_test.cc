@@ -1,4 +1,4 @@
-#include "core/clear.h"
+#include "core/operations/clear.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion.h"
-#include "core/error_table.h"
-#include "core/little_endian.h"
-#include "core/packed_decimal.h"
-#include "value_test_support.h"
+#include "core/errors/error_table.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
+#include "core/values/packed_decimal.h"
+#include "tests/core/value_test_support.h"
 
 namespace qvx {
 namespace {

@@ -1,13 +1,13 @@
-#include "core/operations_arithmetic.h"
+#include "core/operations/operations_arithmetic.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/conversion.h"
-#include "core/error_table.h"
-#include "core/operations_assign.h"
-#include "operations_test_support.h"
+#include "core/errors/error_table.h"
+#include "core/operations/operations_assign.h"
+#include "core/values/conversion.h"
+#include "tests/core/operations_test_support.h"
 
 namespace qvx {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/operations_assign.h"
+#include "core/operations/operations_assign.h"
 
 #include <gtest/gtest.h>
 
-#include "core/conversion.h"
-#include "core/error_table.h"
-#include "operations_test_support.h"
+#include "core/errors/error_table.h"
+#include "core/values/conversion.h"
+#include "tests/core/operations_test_support.h"
 
 namespace qvx {
 namespace {

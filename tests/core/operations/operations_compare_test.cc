@@ -1,12 +1,12 @@
-#include "core/operations_compare.h"
+#include "core/operations/operations_compare.h"
 
 #include <gtest/gtest.h>
 
-#include "core/conversion.h"
-#include "core/error_table.h"
-#include "core/fatal_error.h"
-#include "core/operations_assign.h"
-#include "operations_test_support.h"
+#include "core/errors/error_table.h"
+#include "core/errors/fatal_error.h"
+#include "core/operations/operations_assign.h"
+#include "core/values/conversion.h"
+#include "tests/core/operations_test_support.h"
 
 namespace qvx {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/operations_strings.h"
+#include "core/operations/operations_strings.h"
 
 #include <gtest/gtest.h>
 
-#include "core/error_functions.h"
-#include "core/error_table.h"
-#include "operations_test_support.h"
+#include "core/errors/error_functions.h"
+#include "core/errors/error_table.h"
+#include "tests/core/operations_test_support.h"
 
 namespace qvx {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/subscript.h"
+#include "core/operations/subscript.h"
 
 #include <gtest/gtest.h>
 
-#include "core/conversion.h"
-#include "core/little_endian.h"
-#include "core/module_context.h"
+#include "core/calls/module_context.h"
+#include "core/values/conversion.h"
+#include "core/values/little_endian.h"
 #include "tests/core/value_test_support.h"
 
 namespace qvx {

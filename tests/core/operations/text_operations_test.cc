@@ -1,8 +1,8 @@
-#include "core/text_operations.h"
+#include "core/operations/text_operations.h"
 
 #include <gtest/gtest.h>
 
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 #include "tests/core/value_test_support.h"
 
 namespace qvx {

@@ -1,11 +1,11 @@
-#include "core/exit_routines.h"
+#include "core/runtime/exit_routines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/fatal_error.h"
-#include "core/runtime.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/runtime.h"
 #include "platform/headless.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "core/memory_manager.h"
+#include "core/runtime/memory_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/fatal_error.h"
+#include "core/errors/fatal_error.h"
 #include "tests/core/scratch_directory.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "core/runtime_main.h"
+#include "core/runtime/runtime_main.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,14 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/declaration_builder.h"
-#include "core/exit_routines.h"
-#include "core/fatal_error.h"
-#include "core/module_context.h"
-#include "core/national_table.h"
-#include "core/operations_call.h"
-#include "core/program_directory.h"
-#include "core/runtime.h"
+#include "core/calls/declaration_builder.h"
+#include "core/calls/module_context.h"
+#include "core/calls/operations_call.h"
+#include "core/calls/program_directory.h"
+#include "core/errors/fatal_error.h"
+#include "core/runtime/exit_routines.h"
+#include "core/runtime/runtime.h"
+#include "core/values/national_table.h"
 #include "platform/headless.h"
 #include "tests/core/scratch_directory.h"
 

@@ -1,12 +1,12 @@
-#include "core/compare.h"
+#include "core/values/compare.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "core/little_endian.h"
-#include "core/national_table.h"
-#include "core/packed_decimal.h"
+#include "core/values/little_endian.h"
+#include "core/values/national_table.h"
+#include "core/values/packed_decimal.h"
 #include "tests/core/value_test_support.h"
 
 namespace qvx {

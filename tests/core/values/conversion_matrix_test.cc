@@ -1,11 +1,11 @@
 // Every cell of the conversion matrix, run on one sample per source kind and checked against the
 // source's reading rule (the sample's expected readings) and the destination's writing rule.
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 
 #include <gtest/gtest.h>
 
-#include "core/little_endian.h"
-#include "core/packed_decimal.h"
+#include "core/values/little_endian.h"
+#include "core/values/packed_decimal.h"
 #include "tests/core/value_test_support.h"
 
 namespace qvx {

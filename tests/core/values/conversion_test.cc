@@ -1,15 +1,15 @@
 // Conversion edge cases: narrowing, text reading, decimal packing, string lengths, number texts and
 // screen fields that are not on the current screen.
-#include "core/conversion.h"
+#include "core/values/conversion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "core/conversion_rules.h"
-#include "core/little_endian.h"
-#include "core/value_stacks.h"
+#include "core/calls/value_stacks.h"
+#include "core/values/conversion_rules.h"
+#include "core/values/little_endian.h"
 #include "tests/core/value_test_support.h"
 
 namespace qvx {

@@ -1,10 +1,10 @@
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "core/national_table.h"
+#include "core/values/national_table.h"
 
 namespace qvx {
 namespace {

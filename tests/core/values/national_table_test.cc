@@ -1,4 +1,4 @@
-#include "core/national_table.h"
+#include "core/values/national_table.h"
 
 #include <gtest/gtest.h>
 

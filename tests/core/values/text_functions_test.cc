@@ -1,8 +1,8 @@
-#include "core/text_functions.h"
+#include "core/values/text_functions.h"
 
 #include <gtest/gtest.h>
 
-#include "core/date_value.h"
+#include "core/values/date_value.h"
 #include "platform/headless.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "core/time_value.h"
+#include "core/values/time_value.h"
 
 #include <gtest/gtest.h>
 

@@ -9,14 +9,14 @@
 #include <mutex>
 #include <random>
 
-#include "core/little_endian.h"
-#include "declared_file_fixture.h"
-#include "directory_files.h"
-#include "files/close_file.h"
-#include "files/create_file.h"
-#include "files/key_tree_check.h"
-#include "files/open_file.h"
-#include "files/record_statements.h"
+#include "core/values/little_endian.h"
+#include "files/keys/key_tree_check.h"
+#include "files/opening/close_file.h"
+#include "files/opening/create_file.h"
+#include "files/opening/open_file.h"
+#include "files/records/record_statements.h"
+#include "tests/files/declared_file_fixture.h"
+#include "tests/files/directory_files.h"
 
 namespace qvx::files::testing {
 namespace {

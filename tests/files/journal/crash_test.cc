@@ -9,15 +9,15 @@
 #include <random>
 #include <set>
 
-#include "declared_file_fixture.h"
-#include "files/close_file.h"
-#include "files/create_file.h"
-#include "files/key_build.h"
-#include "files/key_tree_check.h"
-#include "files/node_access.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
-#include "files/record_statements.h"
+#include "files/keys/key_build.h"
+#include "files/keys/key_tree_check.h"
+#include "files/keys/node_access.h"
+#include "files/opening/close_file.h"
+#include "files/opening/create_file.h"
+#include "files/opening/open_file.h"
+#include "files/records/record_slot.h"
+#include "files/records/record_statements.h"
+#include "tests/files/declared_file_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "declared_file_fixture.h"
-#include "directory_files.h"
-#include "files/close_file.h"
-#include "files/crc32c.h"
-#include "files/create_file.h"
-#include "files/journal_format.h"
-#include "files/journal_replay.h"
-#include "files/key_tree_check.h"
-#include "files/open_file.h"
-#include "files/record_statements.h"
+#include "files/journal/crc32c.h"
+#include "files/journal/journal_format.h"
+#include "files/journal/journal_replay.h"
+#include "files/keys/key_tree_check.h"
+#include "files/opening/close_file.h"
+#include "files/opening/create_file.h"
+#include "files/opening/open_file.h"
+#include "files/records/record_statements.h"
+#include "tests/files/declared_file_fixture.h"
+#include "tests/files/directory_files.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/little_endian.h"
-#include "declared_file_fixture.h"
-#include "files/close_file.h"
-#include "files/create_file.h"
-#include "files/open_file.h"
-#include "files/record_statements.h"
-#include "files/transaction_log.h"
+#include "core/values/little_endian.h"
+#include "files/journal/transaction_log.h"
+#include "files/opening/close_file.h"
+#include "files/opening/create_file.h"
+#include "files/opening/open_file.h"
+#include "files/records/record_statements.h"
+#include "tests/files/declared_file_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

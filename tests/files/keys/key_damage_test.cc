@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "files/key_tree.h"
-#include "files/logged_write.h"
-#include "files/node_access.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/node_access.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "files/key_tree.h"
-#include "files/key_tree_check.h"
-#include "files/node_access.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/key_tree_check.h"
+#include "files/keys/node_access.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

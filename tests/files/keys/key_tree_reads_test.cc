@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "files/file_engine.h"
-#include "files/key_tree.h"
-#include "files/key_tree_check.h"
-#include "files/logged_write.h"
-#include "files/node_access.h"
+#include "files/engine/file_engine.h"
+#include "files/engine/logged_write.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/key_tree_check.h"
+#include "files/keys/node_access.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -1,16 +1,16 @@
 // The shapes the insertion and deletion steps produce, case by case, and the file's key position
 // through them.
-#include "files/key_tree.h"
+#include "files/keys/key_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "files/file_io.h"
-#include "files/key_tree_check.h"
-#include "files/node_access.h"
+#include "files/engine/file_io.h"
+#include "files/keys/key_tree_check.h"
+#include "files/keys/node_access.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/key_value.h"
+#include "files/keys/key_value.h"
 
 #include <gtest/gtest.h>
 

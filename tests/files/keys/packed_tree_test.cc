@@ -1,5 +1,5 @@
 // Trees written packed by a key rebuild, and the insertions and deletions that follow on them.
-#include "files/packed_tree.h"
+#include "files/keys/packed_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <set>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "files/key_tree.h"
-#include "files/key_tree_check.h"
-#include "files/node_access.h"
+#include "files/keys/key_tree.h"
+#include "files/keys/key_tree_check.h"
+#include "files/keys/node_access.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/file_name.h"
+#include "files/opening/file_name.h"
 
 #include <gtest/gtest.h>
 

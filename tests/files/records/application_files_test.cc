@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/declaration_builder.h"
-#include "engine_fixture.h"
-#include "files/descriptor_area.h"
-#include "files/file_declaration.h"
-#include "files/file_header.h"
-#include "files/file_name.h"
-#include "files/key_file.h"
-#include "files/memo_file.h"
+#include "core/calls/declaration_builder.h"
+#include "files/keys/key_file.h"
+#include "files/opening/file_name.h"
+#include "files/records/descriptor_area.h"
+#include "files/records/file_declaration.h"
+#include "files/records/file_header.h"
+#include "files/records/memo_file.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

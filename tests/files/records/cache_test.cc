@@ -5,14 +5,14 @@
 
 #include <fstream>
 
-#include "core/little_endian.h"
-#include "declared_file_fixture.h"
-#include "files/cache.h"
-#include "files/create_file.h"
-#include "files/key_build.h"
-#include "files/open_file.h"
-#include "files/record_slot.h"
-#include "files/record_statements.h"
+#include "core/values/little_endian.h"
+#include "files/keys/key_build.h"
+#include "files/opening/create_file.h"
+#include "files/opening/open_file.h"
+#include "files/records/cache.h"
+#include "files/records/record_slot.h"
+#include "files/records/record_statements.h"
+#include "tests/files/declared_file_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -1,13 +1,13 @@
-#include "files/memo_file.h"
+#include "files/records/memo_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "files/crc16.h"
-#include "files/logged_write.h"
+#include "files/engine/logged_write.h"
+#include "files/records/crc16.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "files/cache.h"
-#include "files/file_header.h"
-#include "files/file_io.h"
-#include "files/free_chain.h"
-#include "files/logged_write.h"
-#include "files/record_slot.h"
+#include "files/engine/file_io.h"
+#include "files/engine/logged_write.h"
+#include "files/records/cache.h"
+#include "files/records/file_header.h"
+#include "files/records/free_chain.h"
+#include "files/records/record_slot.h"
+#include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <random>
 #include <set>
 
-#include "core/little_endian.h"
-#include "declared_file_fixture.h"
-#include "files/create_file.h"
-#include "files/record_statements.h"
+#include "core/values/little_endian.h"
+#include "files/opening/create_file.h"
+#include "files/records/record_statements.h"
+#include "tests/files/declared_file_fixture.h"
 
 namespace qvx::files::testing {
 namespace {
