@@ -1,9 +1,14 @@
 // Journeys through the whole program in a real terminal (tmux), typed in each key dialect, on the
-// demonstration's data and on an empty directory; after each, the program's exit status and a
-// check of the files it leaves.
+// demonstration's data and on an empty directory: the menus, every list with its locator and
+// paging, a radio and a repair added, changed and deleted (the repair's radio through both F2
+// look-ups), both history selections with Ctrl-P and F10, help on a menu, a list and form fields,
+// and Ctrl-C; after each, the program's exit status, a check of the files it leaves and, where
+// records were written, what the data tool exports.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,10 +76,84 @@ class JourneyTest : public testing::TestWithParam<std::tuple<Dialect, Data>> {
         << "still shown: " << text << "\n" << screen;
   }
 
+  // Row `row` (1-based) of the screen.
+  std::string row(int row) const {
+    const std::string screen = session_->screen();
+    std::size_t start = 0;
+    for (int n = 1; n < row && start != std::string::npos; ++n) start = screen.find('\n', start) + 1;
+    return screen.substr(start, screen.find('\n', start) - start);
+  }
+  // Waits until row `n` holds `text` (and, when `was` is given, is no longer `was`); returns the row.
+  std::string expect_row(int n, const std::string& text, const std::string* was = nullptr) {
+    if (HasFatalFailure()) return "";
+    std::string screen;
+    const auto shown = [&](const std::string&) {
+      const std::string now = row(n);
+      return now.find(text) != std::string::npos && (was == nullptr || now != *was);
+    };
+    EXPECT_TRUE(session_->wait_until(shown, &screen))
+        << "row " << n << " never showed: " << text << (was ? " instead of: " + *was : "") << "\n" << screen;
+    return row(n);
+  }
+  // Waits until row `n` shows a letter or digit (the list's rows are filled); returns the row.
+  std::string expect_row_filled(int n) {
+    if (HasFatalFailure()) return "";
+    std::string screen;
+    const auto filled = [&](const std::string&) {
+      const std::string now = row(n);
+      return std::any_of(now.begin(), now.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    };
+    EXPECT_TRUE(session_->wait_until(filled, &screen)) << "row " << n << " stayed empty\n" << screen;
+    return row(n);
+  }
+  // Waits until row `n` is no longer `was`; returns the row.
+  std::string expect_row_changed(int n, const std::string& was) { return expect_row(n, "", &was); }
+
+  bool demonstration() const { return std::get<Data>(GetParam()) == Data::kDemonstration; }
+
   // From the title screen to the main menu.
   void to_main_menu() {
     press(Key::kEnter);
     expect("Main Menu");
+  }
+  // From the title screen through the main menu to the item `downs` below the first of the
+  // repair records menu.
+  void to_repair_menu_item(int downs) {
+    to_main_menu();
+    press(Key::kDown, 6);
+    press(Key::kEnter);
+    expect("Repair Records Menu");
+    press(Key::kDown, downs);
+    press(Key::kEnter);
+  }
+  // Types `text` into the field and leaves it with Enter.
+  void fill(std::string_view text) {
+    type(text);
+    press(Key::kEnter);
+  }
+  // In a radio form that adds: the radio Zenith X1, serial number ZZ900, department D99, typed
+  // field by field and written by leaving the last field.
+  void add_radio() {
+    expect("Update Radio Information");
+    expect("Record will be Added");
+    for (std::string_view text : {"Zenith", "X1", "zz900", "031589", "d99", "125.5", "16", "Smith", "o", "Shop"})
+      fill(text);
+    expect_gone("Update Radio Information");
+  }
+  // A list calls its form to add over an empty file at once, and after Ins otherwise.
+  void add_in_list() {
+    if (demonstration()) {
+      expect("Ins to Add");
+      press(Key::kIns);
+    }
+  }
+  // The records of "radio" or "repairs" as the data tool exports them, as CSV.
+  std::string exported(const std::string& file) {
+    if (HasFatalFailure()) return "";
+    int status = -1;
+    const std::string csv = run_program({KELVANO_DB_PROGRAM, "-d", directory_, "export", file}, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << csv;
+    return csv;
   }
   // Esc on the title screen ends the program.
   void end_from_title() {
@@ -152,17 +231,214 @@ TEST_P(JourneyTest, CtrlCShowsTheProgramStopScreen) {
   expect_ended(0);
 }
 
+// A list: where it is in the menus, its title, what is typed into its locator on the
+// demonstration's data and what its first row then shows (values from early in the key's order,
+// so that the page starts at the record found).
+struct ListPath {
+  bool repair_menu;  // in the repair records menu, else the main menu
+  int downs;         // the choice's place in its menu, from 0
+  const char* title;
+  const char* locate;
+  const char* located;
+};
+
+constexpr ListPath kLists[] = {
+    {false, 0, "Show Radio By Make", "Be", "Belcom"},
+    {false, 1, "Show Radio By Serial Number", "D", " D"},
+    {false, 2, "Show Radio By Department Number", "2", " 2"},
+    {false, 3, "Show Radio By Assignment", "Fi", "Fire"},
+    {false, 4, "Show Radio By Repair Shop", "No", "Northside"},
+    {true, 0, "Show Repairs by Date", "6/01/95", " 6/"},
+    {true, 1, "Show Repairs by Invoice Number", "2", " 2"},
+    {true, 2, "Show Repairs by Check Number", "CK2", "CK2"},
+    {true, 3, "Show Repairs by Serial Number", "D", " D"},
+    {true, 4, "Show Repairs by Department Number", "2", " 2"},
+};
+constexpr int kFirstListRow = 7;
+
+TEST_P(JourneyTest, EveryListWithItsLocatorAndPaging) {
+  for (const ListPath& list : kLists) {
+    SCOPED_TRACE(list.title);
+    to_main_menu();
+    if (list.repair_menu) {
+      press(Key::kDown, 6);
+      press(Key::kEnter);
+      expect("Repair Records Menu");
+    }
+    press(Key::kDown, list.downs);
+    press(Key::kEnter);
+    expect(list.title);
+    // Over an empty file the list calls its form at once, to add the first record.
+    expect(demonstration() ? "Ctrl-Esc to Exit" : list.repair_menu ? "Repair Record Information" : "Update Radio");
+    if (demonstration()) {
+      const std::string first = expect_row_filled(kFirstListRow);
+      type(list.locate);
+      expect_row(kFirstListRow, list.located, &first);  // a page further on
+      press(Key::kCtrlPgUp);  // the first page
+      expect_row(kFirstListRow, first);
+      press(Key::kPgDn);
+      expect_row_changed(kFirstListRow, first);
+      press(Key::kPgUp);
+      expect_row(kFirstListRow, first);
+      press(Key::kCtrlPgDn);  // the last page
+      expect_row_changed(kFirstListRow, first);
+    }
+    press(Key::kCtrlEsc);  // leaves the list (or the form and then the list), and every menu up to the title
+    expect("Press [ENTER] to Continue");
+    expect_gone(list.title);
+  }
+  end_from_title();
+  expect_ended(0);
+}
+
+// A radio added, changed and deleted through the radio form from the list by make, with help on
+// a form field and on the list on the way.
+TEST_P(JourneyTest, ARadioIsAddedChangedAndDeleted) {
+  to_main_menu();
+  press(Key::kEnter);  // Show Radio By Make
+  expect("Show Radio By Make");
+  add_in_list();
+  expect("Update Radio Information");
+  press(Key::kF1);  // help on the make field
+  expect("The maker of the radio, up to 10 characters.");
+  press(Key::kEsc);
+  expect_gone("The maker of the radio");
+  add_radio();
+  expect("ZZ900");  // the page with the new radio
+  press(Key::kF1);  // help on the list
+  expect("The list shows one radio or repair per line");
+  press(Key::kEsc);
+  expect_gone("The list shows one radio or repair per line");
+  press(Key::kEnter);  // change the highlighted radio: the new one
+  expect("Record will be Changed");
+  press(Key::kEnter);
+  type("X2");  // typed in front of the model
+  press(Key::kCtrlEnter);
+  expect_gone("Update Radio Information");
+  expect("X2X1");
+  press(Key::kDel);
+  expect("Press Enter to Delete");
+  press(Key::kEnter);
+  expect_gone("X2X1");
+  if (!demonstration()) {  // the list is empty again: its form to add comes up at once
+    expect("Record will be Added");
+  }
+  press(Key::kCtrlEsc);
+  end_from_title();
+  expect_ended(0);
+  EXPECT_EQ(exported("radio").find("ZZ900"), std::string::npos);
+}
+
+// A repair added from the list by date with both look-ups of its radio (the radio itself added
+// from the first look-up), changed and deleted.
+TEST_P(JourneyTest, ARepairIsAddedWithBothLookUpsChangedAndDeleted) {
+  to_repair_menu_item(0);
+  expect("Show Repairs by Date");
+  add_in_list();
+  expect("Repair Record Information");
+  expect("Record will be Added");
+  press(Key::kF1);  // help on the date field
+  expect("The day of the repair, as month/day/year:");
+  press(Key::kEsc);
+  expect_gone("The day of the repair");
+  for (std::string_view text : {"070195", "inv900", "ck900", "Northside"}) fill(text);
+  press(Key::kF2);  // the department's look-up, where the radio is added and chosen
+  expect("Del to Delete          Ctrl-Esc to Exit");
+  add_in_list();
+  add_radio();
+  expect("D99        Zenith");
+  press(Key::kEnter);
+  expect_gone("Del to Delete          Ctrl-Esc to Exit");
+  expect("Department Number.(F2): D99");
+  expect("Serial Number.....(F2): ZZ900");
+  press(Key::kF2);  // the serial number's look-up, at the radio chosen
+  expect("ZZ900                Zenith");
+  press(Key::kEnter);
+  expect_gone("ZZ900                Zenith");
+  expect("Serial Number.....(F2): ZZ900");
+  press(Key::kCtrlEnter);
+  expect_gone("Repair Record Information");
+  expect("inv900");
+  press(Key::kEnter);  // change the new repair's invoice number
+  expect("Record will be Changed");
+  press(Key::kEnter);
+  type("X");
+  press(Key::kCtrlEnter);
+  expect_gone("Repair Record Information");
+  expect("Xinv900");
+  press(Key::kDel);
+  expect("Press Enter to Delete");
+  press(Key::kEnter);
+  expect_gone("Xinv900");
+  if (!demonstration()) expect("Record will be Added");
+  press(Key::kCtrlEsc);
+  end_from_title();
+  expect_ended(0);
+  EXPECT_NE(exported("radio").find("Zenith,X1,ZZ900,3/15/89,D99,125.50,16,Smith,Out,Shop"), std::string::npos);
+  EXPECT_EQ(exported("repairs").find("inv900"), std::string::npos);
+}
+
+// Both history selections: by department number a radio is added in the look-up and its first
+// repair in the empty history; by serial number the same radio is found through the locator and
+// its history shows that repair. In each history, Ctrl-P prints and F10 shows the problem.
+TEST_P(JourneyTest, BothHistorySelectionsWithPrintAndProblem) {
+  to_repair_menu_item(5);  // History
+  expect("History Menu");
+  press(Key::kEnter);  // Select Radio by Dept. Number: its window opens its look-up at once
+  expect("Del to Delete          Ctrl-Esc to Exit");
+  add_in_list();
+  add_radio();
+  expect("D99        Zenith");
+  press(Key::kEnter);
+  expect("Maintenance History");
+  expect("Dept #:D99");
+  expect("Ser # :ZZ900");
+  expect("Record will be Added");  // no repair yet: the history adds one at once
+  for (std::string_view text : {"070195", "inv900", "ck900", "Northside", "", "", "45.5", "", ""}) fill(text);
+  type("no audio");
+  press(Key::kCtrlEnter);
+  expect_gone("Repair Record Information");
+  expect_row(7, " 7/01/95  inv900");
+  const auto print_and_problem = [this] {
+    const std::string page = session_->screen();
+    press(Key::kCtrlP);
+    press(Key::kF10);
+    expect("[ENTER] to Return");
+    expect("no audio");
+    press(Key::kEnter);
+    expect_gone("[ENTER] to Return");
+    expect_row(7, " 7/01/95  inv900");
+    EXPECT_EQ(session_->screen(), page);
+  };
+  print_and_problem();
+  press(Key::kCtrlEsc);  // leaves the history, the selection and every menu
+  expect("Press [ENTER] to Continue");
+  to_repair_menu_item(5);
+  expect("History Menu");
+  press(Key::kDown);
+  press(Key::kEnter);  // Select Radio by Serial Number
+  expect("Del to Delete             Ctrl-Esc to Exit");
+  type("ZZ");  // the locator: the page with ZZ900, the bar on it
+  expect("LOCATE: ZZ");
+  expect("ZZ900                Zenith");
+  press(Key::kEnter);
+  expect("Maintenance History");
+  expect("Ser #: ZZ900");
+  expect("Dept #: D99");
+  print_and_problem();
+  press(Key::kCtrlEsc);
+  end_from_title();
+  expect_ended(0);
+  EXPECT_NE(exported("repairs").find("7/01/95,inv900,Northside,ZZ900,D99,45.50"), std::string::npos);
+}
+
 // A radio added through its form from the list by make, then a repair of it through the repair
 // form from the list by date, its radio picked with F2 in the look-up by serial number; on an empty
 // directory each list calls its form at once, on the demonstration's data Ins does.
 TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
-  const bool empty = std::get<Data>(GetParam()) == Data::kEmpty;
   to_main_menu();
   press(Key::kEnter);  // Show Radio By Make
-  if (!empty) {
-    expect("LOCATE:");
-    press(Key::kIns);
-  }
+  add_in_list();
   expect("Record will be Added");
   type("Cordell");
   press(Key::kEnter, 2);
@@ -174,15 +450,8 @@ TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
   expect("Cordell");
   press(Key::kEsc);
   expect("Press [ENTER] to Continue");
-  to_main_menu();
-  press(Key::kDown, 6);  // Repair Records
-  press(Key::kEnter);
-  expect("Repair Records Menu");
-  press(Key::kEnter);  // Show Repairs by Date
-  if (!empty) {
-    expect("LOCATE:");
-    press(Key::kIns);
-  }
+  to_repair_menu_item(0);  // Show Repairs by Date
+  add_in_list();
   expect("Repair Record Information");
   type("031590");
   press(Key::kEnter, 5);
@@ -197,10 +466,9 @@ TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
   press(Key::kEsc);
   end_from_title();
   expect_ended(0);
-  if (HasFatalFailure()) return;
-  const std::string radios = run_program({KELVANO_DB_PROGRAM, "-d", directory_, "export", "radio"});
+  const std::string radios = exported("radio");
   EXPECT_NE(radios.find("\nCordell,,AB1,/  /,D7,0.00,0,,In,\n"), std::string::npos) << radios;
-  const std::string repairs = run_program({KELVANO_DB_PROGRAM, "-d", directory_, "export", "repairs"});
+  const std::string repairs = exported("repairs");
   EXPECT_NE(repairs.find("\n3/15/90,,,AB1,D7,0.00,No,/  /,,\n"), std::string::npos) << repairs;
 }
 
