@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -146,6 +148,30 @@ class JourneyTest : public testing::TestWithParam<std::tuple<Dialect, Data>> {
       expect("Ins to Add");
       press(Key::kIns);
     }
+  }
+  // In the date window of a report: the start date 1/01/80 and an empty stop date (today).
+  void print_date_range() {
+    expect("Start Date:");
+    fill("010180");
+    press(Key::kEnter);
+    expect_gone("Start Date:");
+  }
+  // What the reports printed through QVXPRN.
+  std::string printed_text() const {
+    std::ifstream in(printed(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Waits until a report with `title` has been printed after the first `before` bytes (each report
+  // is appended whole, ending with its last page's form feed); answers the printed size.
+  std::size_t expect_printed(const std::string& title, std::size_t before) {
+    if (HasFatalFailure()) return before;
+    std::string text;
+    const auto printed_one = [&](const std::string&) {
+      text = printed_text();
+      return text.size() > before && text.ends_with("\f\r") && text.find(title, before) != std::string::npos;
+    };
+    EXPECT_TRUE(session_->wait_until(printed_one)) << "no report " << title << " after:\n" << text.substr(0, before);
+    return text.size();
   }
   // The records of "radio" or "repairs" as the data tool exports them, as CSV.
   std::string exported(const std::string& file) {
@@ -401,7 +427,12 @@ TEST_P(JourneyTest, BothHistorySelectionsWithPrintAndProblem) {
   expect_row(7, " 7/01/95  inv900");
   const auto print_and_problem = [this] {
     const std::string page = session_->screen();
-    press(Key::kCtrlP);
+    const std::size_t printed_before = printed_text().size();
+    press(Key::kCtrlP);  // the maintenance report, from 1/01/80 to today
+    print_date_range();
+    expect_printed("Radio Maintenance Report", printed_before);
+    expect_row(7, " 7/01/95  inv900");
+    EXPECT_EQ(session_->screen(), page);
     press(Key::kF10);
     expect("[ENTER] to Return");
     expect("no audio");
@@ -429,6 +460,11 @@ TEST_P(JourneyTest, BothHistorySelectionsWithPrintAndProblem) {
   press(Key::kCtrlEsc);
   end_from_title();
   expect_ended(0);
+  // Both reports show the radio and its repair.
+  for (const char* shown : {"Serial #: ZZ900", "Unit/Dept. #: D99", " 7/01/95  inv900      CK900"}) {
+    const std::string text = printed_text();
+    EXPECT_NE(text.find(shown), text.rfind(shown)) << shown << " is not in both reports:\n" << text;
+  }
   EXPECT_NE(exported("repairs").find("7/01/95,inv900,Northside,ZZ900,D99,45.50"), std::string::npos);
 }
 
@@ -470,6 +506,57 @@ TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
   EXPECT_NE(radios.find("\nCordell,,AB1,/  /,D7,0.00,0,,In,\n"), std::string::npos) << radios;
   const std::string repairs = exported("repairs");
   EXPECT_NE(repairs.find("\n3/15/90,,,AB1,D7,0.00,No,/  /,,\n"), std::string::npos) << repairs;
+}
+
+// Every report printed to a file through QVXPRN: the five radio reports from the menu of reports,
+// then the list of all repairs from the repair records menu, whose completed date window makes
+// the next return to the title end the program.
+TEST_P(JourneyTest, EveryReportIsPrintedToAFile) {
+  to_main_menu();
+  press(Key::kDown, 5);
+  press(Key::kEnter);
+  expect("Menu of Reports");
+  const char* const titles[] = {"Print Radio By Make", "Print Radio By Serial Number",
+                                "Print Radio By Department Number", "Print Radio By Assignment",
+                                "Print Radio Repair Shop"};
+  std::size_t printed_size = 0;
+  for (const char* title : titles) {
+    SCOPED_TRACE(title);
+    if (title != titles[0]) press(Key::kDown);  // the menu comes back on the item just printed
+    press(Key::kEnter);
+    printed_size = expect_printed(title, printed_size);
+    expect("Menu of Reports");
+  }
+  press(Key::kDown);
+  press(Key::kEnter);  // Quit: the main menu on "Print Reports"
+  expect_gone("Menu of Reports");
+  press(Key::kDown);
+  press(Key::kEnter);
+  expect("Repair Records Menu");
+  press(Key::kDown, 6);
+  press(Key::kEnter);  // Print List of All Repairs
+  print_date_range();
+  expect_printed("List of All Radio Repairs", printed_size);
+  expect("Repair Records Menu");
+  press(Key::kEsc);
+  // Whether the title waits again after a report's date window depends on the request code the
+  // report leaves, which the application's own tests settle; either way Esc there ends the program.
+  std::string screen;
+  ASSERT_TRUE(session_->wait_until(
+      [](const std::string& shown) {
+        return shown.find("exit=") != std::string::npos || shown.find("Press [ENTER] to Continue") != std::string::npos;
+      },
+      &screen))
+      << screen;
+  if (session_->screen().find("exit=") == std::string::npos) end_from_title();
+  expect_ended(0);
+  const std::string text = printed_text();
+  const std::size_t repairs = text.find("List of All Radio Repairs");
+  EXPECT_NE(text.find("PAGE   1"), std::string::npos);
+  if (demonstration()) {  // the radios and repairs are in their reports
+    EXPECT_NE(text.find("Arvane"), std::string::npos);
+    EXPECT_NE(text.find(" CK", repairs), std::string::npos) << "no check number in the list of all repairs";
+  }
 }
 
 std::string journey_name(const testing::TestParamInfo<JourneyTest::ParamType>& info) {
