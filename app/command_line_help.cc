@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "                  name: appended to that file; |COMMAND: piped to that command\n"
     "  NO_COLOR        black and white instead of colours\n"
     "  QVXVM0..QVXVM4  swap areas of the memory manager: DIRECTORY,KB or MEMORY,KB\n"
+    "  NOLOCKS, QVXVID kept for old set-ups; no effect on a terminal\n"
     "\n"
     "Exit status: 0 when the program ends from its title screen, 255 after a fatal error,\n"
     "a Program Stop or a wrong command line.\n";
