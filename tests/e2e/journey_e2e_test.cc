@@ -509,8 +509,7 @@ TEST_P(JourneyTest, ARadioAndARepairOfItTypedIntoTheForms) {
 }
 
 // Every report printed to a file through QVXPRN: the five radio reports from the menu of reports,
-// then the list of all repairs from the repair records menu, whose completed date window makes
-// the next return to the title end the program.
+// then the list of all repairs, through its date window, from the repair records menu.
 TEST_P(JourneyTest, EveryReportIsPrintedToAFile) {
   to_main_menu();
   press(Key::kDown, 5);
