@@ -40,18 +40,20 @@ done
 # The README's section: from its heading to the next heading of its level or above.
 text=$(awk -v heading="$section" '$0 == heading { inside = 1; next } inside && /^##/ { exit } inside' "$readme")
 [ -n "$text" ] || { echo "no section \"$section\" in $readme"; exit 1; }
-# Names in the first column of its tables (the first word of each `...` piece; "V=n" is "V=") and
-# every hyphened word inside a `...` piece of the section ("`kelvano --help`"). An escaped "\|" in a
+# Names in the first column of its tables (the first word and the hyphened words of each `...`
+# piece; "V=n" is "V=") and the hyphened words of every `...` piece of the section that is a command
+# line of the program or an option ("`kelvano --help`", "`-h`"; not "`crontab -e`"). An escaped "\|" in a
 # table cell is not a column border.
 unescaped=$(printf '%s\n' "$text" | sed 's/\\|/~/g')
-first_cells=$(printf '%s\n' "$unescaped" | grep -E '^\| `' | cut -d'|' -f2 | grep -oE '`[^`]+`' | tr -d '`' |
-  awk '{ print $1 }' | sed -E 's/^([A-Za-z]=).*/\1/')
-hyphened=$(printf '%s\n' "$unescaped" | grep -oE '`[^`]+`' | grep -oE '(^|[ `(\[])--?[A-Za-z][-A-Za-z]*' |
-  sed -E 's/^[ `(\[]*//')
+cell_pieces=$(printf '%s\n' "$unescaped" | grep -E '^\| `' | cut -d'|' -f2 | grep -oE '`[^`]+`')
+first_cells=$(printf '%s\n' "$cell_pieces" | tr -d '`' | awk '{ print $1 }' | sed -E 's/^([A-Za-z]=).*/\1/')
+name=$(basename "$program")
+hyphened=$(printf '%s\n%s\n' "$cell_pieces" "$(printf '%s\n' "$unescaped" | grep -oE '`[^`]+`' | grep -E "^\`($name |-)")" |
+  grep -oE '(^|[ `(\[])--?[A-Za-z][-A-Za-z]*' | sed -E 's/^[ `(\[]*//')
 in_tables=$(printf '%s\n%s\n' "$first_cells" "$hyphened" |
   grep -E '^(--?[A-Za-z][-A-Za-z]*|/[A-Z]|[A-Z]=|[A-Z]|[A-Z][A-Z0-9_]+|[a-z]+)$' | sort -u)
 for word in $in_tables; do
   printf '%s\n' "$help" | grep -qE -- "$(whole "$word")" || { echo "$word: in $readme ($section), not in --help"; missing=1; }
 done
-[ $missing -eq 0 ] && echo "$(basename "$program"): $(echo $options $commands $variables | wc -w) names of --help and $(echo $in_tables | wc -w) of the README agree"
+[ $missing -eq 0 ] && echo "$name: $(echo $options $commands $variables | wc -w) names of --help and $(echo $in_tables | wc -w) of the README agree"
 exit $missing

@@ -133,12 +133,12 @@ class JourneyTest : public testing::TestWithParam<std::tuple<Dialect, Data>> {
     type(text);
     press(Key::kEnter);
   }
-  // In a radio form that adds: the radio Zenith X1, serial number ZZ900, department D99, typed
+  // In a radio form that adds: the radio Varnel X1, serial number ZZ900, department D99, typed
   // field by field and written by leaving the last field.
   void add_radio() {
     expect("Update Radio Information");
     expect("Record will be Added");
-    for (std::string_view text : {"Zenith", "X1", "zz900", "031589", "d99", "125.5", "16", "Smith", "o", "Shop"})
+    for (std::string_view text : {"Varnel", "X1", "zz900", "031589", "d99", "125.5", "16", "Smith", "o", "Shop"})
       fill(text);
     expect_gone("Update Radio Information");
   }
@@ -372,15 +372,15 @@ TEST_P(JourneyTest, ARepairIsAddedWithBothLookUpsChangedAndDeleted) {
   expect("Del to Delete          Ctrl-Esc to Exit");
   add_in_list();
   add_radio();
-  expect("D99        Zenith");
+  expect("D99        Varnel");
   press(Key::kEnter);
   expect_gone("Del to Delete          Ctrl-Esc to Exit");
   expect("Department Number.(F2): D99");
   expect("Serial Number.....(F2): ZZ900");
   press(Key::kF2);  // the serial number's look-up, at the radio chosen
-  expect("ZZ900                Zenith");
+  expect("ZZ900                Varnel");
   press(Key::kEnter);
-  expect_gone("ZZ900                Zenith");
+  expect_gone("ZZ900                Varnel");
   expect("Serial Number.....(F2): ZZ900");
   press(Key::kCtrlEnter);
   expect_gone("Repair Record Information");
@@ -400,7 +400,7 @@ TEST_P(JourneyTest, ARepairIsAddedWithBothLookUpsChangedAndDeleted) {
   press(Key::kCtrlEsc);
   end_from_title();
   expect_ended(0);
-  EXPECT_NE(exported("radio").find("Zenith,X1,ZZ900,3/15/89,D99,125.50,16,Smith,Out,Shop"), std::string::npos);
+  EXPECT_NE(exported("radio").find("Varnel,X1,ZZ900,3/15/89,D99,125.50,16,Smith,Out,Shop"), std::string::npos);
   EXPECT_EQ(exported("repairs").find("inv900"), std::string::npos);
 }
 
@@ -414,7 +414,7 @@ TEST_P(JourneyTest, BothHistorySelectionsWithPrintAndProblem) {
   expect("Del to Delete          Ctrl-Esc to Exit");
   add_in_list();
   add_radio();
-  expect("D99        Zenith");
+  expect("D99        Varnel");
   press(Key::kEnter);
   expect("Maintenance History");
   expect("Dept #:D99");
@@ -451,7 +451,7 @@ TEST_P(JourneyTest, BothHistorySelectionsWithPrintAndProblem) {
   expect("Del to Delete             Ctrl-Esc to Exit");
   type("ZZ");  // the locator: the page with ZZ900, the bar on it
   expect("LOCATE: ZZ");
-  expect("ZZ900                Zenith");
+  expect("ZZ900                Varnel");
   press(Key::kEnter);
   expect("Maintenance History");
   expect("Ser #: ZZ900");
