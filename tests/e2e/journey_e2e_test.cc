@@ -173,6 +173,24 @@ class JourneyTest : public testing::TestWithParam<std::tuple<Dialect, Data>> {
     EXPECT_TRUE(session_->wait_until(printed_one)) << "no report " << title << " after:\n" << text.substr(0, before);
     return text.size();
   }
+  // The data tool's `report` commands print the printed file's reports byte for byte: the report
+  // `commands[i]` ends at `ends[i]`.
+  void expect_data_tool_prints(const std::vector<std::vector<std::string>>& commands,
+                               const std::vector<std::size_t>& ends) {
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(commands.size(), ends.size());
+    const std::string text = printed_text();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      std::vector<std::string> argv = {KELVANO_DB_PROGRAM, "-d", directory_, "report"};
+      argv.insert(argv.end(), commands[i].begin(), commands[i].end());
+      int status = -1;
+      const std::string bytes = run_program(argv, &status);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << commands[i][0];
+      EXPECT_EQ(bytes, text.substr(start, ends[i] - start)) << commands[i][0];
+      start = ends[i];
+    }
+  }
   // The records of "radio" or "repairs" as the data tool exports them, as CSV.
   std::string exported(const std::string& file) {
     if (HasFatalFailure()) return "";
@@ -425,12 +443,12 @@ TEST_P(JourneyTest, BothHistorySelectionsWithPrintAndProblem) {
   press(Key::kCtrlEnter);
   expect_gone("Repair Record Information");
   expect_row(7, " 7/01/95  inv900");
-  const auto print_and_problem = [this] {
+  std::vector<std::size_t> ends;  // where each maintenance report ends in the printed file
+  const auto print_and_problem = [&] {
     const std::string page = session_->screen();
-    const std::size_t printed_before = printed_text().size();
     press(Key::kCtrlP);  // the maintenance report, from 1/01/80 to today
     print_date_range();
-    expect_printed("Radio Maintenance Report", printed_before);
+    ends.push_back(expect_printed("Radio Maintenance Report", ends.empty() ? 0 : ends.back()));
     expect_row(7, " 7/01/95  inv900");
     EXPECT_EQ(session_->screen(), page);
     press(Key::kF10);
@@ -465,6 +483,9 @@ TEST_P(JourneyTest, BothHistorySelectionsWithPrintAndProblem) {
     const std::string text = printed_text();
     EXPECT_NE(text.find(shown), text.rfind(shown)) << shown << " is not in both reports:\n" << text;
   }
+  expect_data_tool_prints({{"history", "--dept", "D99", "--from", "1/01/80"},
+                           {"history", "--serial", "ZZ900", "--from", "1/01/80"}},
+                          ends);
   EXPECT_NE(exported("repairs").find("7/01/95,inv900,Northside,ZZ900,D99,45.50"), std::string::npos);
 }
 
@@ -515,28 +536,39 @@ TEST_P(JourneyTest, EveryReportIsPrintedToAFile) {
   press(Key::kDown, 5);
   press(Key::kEnter);
   expect("Menu of Reports");
-  const char* const titles[] = {"Print Radio By Make", "Print Radio By Serial Number",
-                                "Print Radio By Department Number", "Print Radio By Assignment",
-                                "Print Radio Repair Shop"};
-  std::size_t printed_size = 0;
-  for (const char* title : titles) {
-    SCOPED_TRACE(title);
-    if (title != titles[0]) press(Key::kDown);  // the menu comes back on the item just printed
-    press(Key::kEnter);
-    printed_size = expect_printed(title, printed_size);
-    expect("Menu of Reports");
+  // Each report's title, and the data tool's command that prints the same report without the screen.
+  struct PrintedReport {
+    const char* title;
+    std::vector<std::string> command;
+  };
+  const PrintedReport reports[] = {
+      {"Print Radio By Make", {"make"}},
+      {"Print Radio By Serial Number", {"serial"}},
+      {"Print Radio By Department Number", {"department"}},
+      {"Print Radio By Assignment", {"assignment"}},
+      {"Print Radio Repair Shop", {"shop"}},
+      {"List of All Radio Repairs", {"repairs", "--from", "1/01/80"}},
+  };
+  std::vector<std::size_t> ends;  // where each report ends in the printed file
+  for (const PrintedReport& report : reports) {
+    SCOPED_TRACE(report.title);
+    if (report.command[0] == "repairs") {
+      press(Key::kDown);
+      press(Key::kEnter);  // Quit: the main menu on "Print Reports"
+      expect_gone("Menu of Reports");
+      press(Key::kDown);
+      press(Key::kEnter);
+      expect("Repair Records Menu");
+      press(Key::kDown, 6);
+      press(Key::kEnter);  // Print List of All Repairs
+      print_date_range();
+    } else {
+      if (!ends.empty()) press(Key::kDown);  // the menu comes back on the item just printed
+      press(Key::kEnter);
+    }
+    ends.push_back(expect_printed(report.title, ends.empty() ? 0 : ends.back()));
+    expect(report.command[0] == "repairs" ? "Repair Records Menu" : "Menu of Reports");
   }
-  press(Key::kDown);
-  press(Key::kEnter);  // Quit: the main menu on "Print Reports"
-  expect_gone("Menu of Reports");
-  press(Key::kDown);
-  press(Key::kEnter);
-  expect("Repair Records Menu");
-  press(Key::kDown, 6);
-  press(Key::kEnter);  // Print List of All Repairs
-  print_date_range();
-  expect_printed("List of All Radio Repairs", printed_size);
-  expect("Repair Records Menu");
   press(Key::kEsc);
   // Whether the title waits again after a report's date window depends on the request code the
   // report leaves, which the application's own tests settle; either way Esc there ends the program.
@@ -550,12 +582,13 @@ TEST_P(JourneyTest, EveryReportIsPrintedToAFile) {
   if (session_->screen().find("exit=") == std::string::npos) end_from_title();
   expect_ended(0);
   const std::string text = printed_text();
-  const std::size_t repairs = text.find("List of All Radio Repairs");
-  EXPECT_NE(text.find("PAGE   1"), std::string::npos);
   if (demonstration()) {  // the radios and repairs are in their reports
     EXPECT_NE(text.find("Arvane"), std::string::npos);
-    EXPECT_NE(text.find(" CK", repairs), std::string::npos) << "no check number in the list of all repairs";
+    EXPECT_NE(text.find(" CK", ends[4]), std::string::npos) << "no check number in the list of all repairs";
   }
+  std::vector<std::vector<std::string>> commands;
+  for (const PrintedReport& report : reports) commands.push_back(report.command);
+  expect_data_tool_prints(commands, ends);
 }
 
 std::string journey_name(const testing::TestParamInfo<JourneyTest::ParamType>& info) {
