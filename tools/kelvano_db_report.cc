@@ -1,7 +1,10 @@
 // kelvano-db report: one of the program's reports printed without its screen (see
 // app/reports/report_without_screen.h), its printer bytes on standard output or in a file.
+#include <unistd.h>
+
 #include <fstream>
 
+#include "files/keys/key_file.h"
 #include "platform/posix_clock.h"
 #include "tools/kelvano_db_commands.h"
 
@@ -45,12 +48,31 @@ bool report_takes_radio(Proc report) { return report == Proc::HIST_PRT_DN || rep
 
 bool report_takes_dates(Proc report) { return report_takes_radio(report) || report == Proc::REPAIR_RPT; }
 
+namespace {
+
+constexpr int kAccessDenied = 5;
+
+// A file that could not be opened, in words: one that another program holds is named with the
+// programs seen (the program holds its files for itself while it runs); keys that must be rebuilt
+// say how. Other failures get the hint of the check.
+std::string failure_words(const PrintedReport& printed) {
+  const std::string name = base_name(printed.open_path);
+  if (printed.open_error == kAccessDenied && access(printed.open_path.c_str(), R_OK) == 0) {
+    return name + ": " + in_use_words(printed.open_path);
+  }
+  if (printed.open_error == qvx::files::kKeyFileMustBeRebuilt) {
+    return printed.failure + "; the keys must be rebuilt (run: kelvano-db rebuild)";
+  }
+  return printed.failure + "\nkelvano-db: \"kelvano-db check\" lists the faults of the files";
+}
+
+}  // namespace
+
 int command_report(const ReportCommand& command, std::ostream& out, std::ostream& err) {
   qvx::platform::PosixClock clock;
   const PrintedReport printed = print_report_without_screen(command.order, clock);
   if (!printed.failure.empty()) {
-    err << "kelvano-db: report: " << printed.failure << "\n"
-        << "kelvano-db: \"kelvano-db check\" lists the faults of the files\n";
+    err << "kelvano-db: report: " << failure_words(printed) << "\n";
     return kExitFailure;
   }
   if (command.output.empty()) {

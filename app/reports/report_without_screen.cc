@@ -7,6 +7,8 @@
 #include "app/program/kelvano_program.h"
 #include "core/errors/error_table.h"
 #include "core/errors/fatal_error.h"
+#include "files/engine/file_engine.h"
+#include "files/keys/key_file.h"
 #include "files/opening/open_file.h"
 #include "platform/headless.h"
 
@@ -51,13 +53,18 @@ class NoKeys : public qvx::platform::Keyboard {
 };
 
 // OPEN of both data files, as the program's start opens them but without creating a missing file
-// or rebuilding keys; false with `failure` naming the file and its error when one cannot be opened.
-bool open_files(Kit& kit, std::string& failure) {
+// or rebuilding keys; false, with what failed in `printed`, when one cannot be opened.
+bool open_files(Kit& kit, PrintedReport& printed) {
   for (const FileRefs* file : {&kit.globals.files.radio, &kit.globals.files.repairs}) {
     qvx::files::op_open(kit.runtime, file->file);
-    if (kit.error_code() == 0) continue;
-    failure = std::string(file->layout->file_name) + ": " + kit.error();
-    while (!failure.empty() && failure.back() == ' ') failure.pop_back();
+    printed.open_error = kit.error_code();
+    if (printed.open_error == 0) continue;
+    const qvx::files::FileEngine& engine = qvx::files::file_engine(kit.runtime);
+    printed.open_path = engine.open_fault_path.empty() ? std::string(file->layout->file_name) : engine.open_fault_path;
+    // Keys to be rebuilt come with the reason the engine found.
+    const bool rebuild = printed.open_error == qvx::files::kKeyFileMustBeRebuilt && !engine.rebuild_reason.empty();
+    printed.failure = std::string(file->layout->file_name) + ": " + (rebuild ? engine.rebuild_reason : kit.error());
+    while (printed.failure.back() == ' ') printed.failure.pop_back();
     return false;
   }
   return true;
@@ -80,7 +87,7 @@ PrintedReport print_report_without_screen(const ReportOrder& order, qvx::platfor
   KelvanoProgram program;
   program.stand_in(Proc::KELVANO, [&](Kit& kit) {
     try {
-      if (!open_files(kit, printed.failure)) return;
+      if (!open_files(kit, printed)) return;
       set_globals(kit, order);
       kit.call(order.report);
     } catch (const qvx::FatalError& error) {

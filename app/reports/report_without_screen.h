@@ -33,6 +33,10 @@ struct PrintedReport {
   std::string bytes;
   // Why the report was not printed whole, in words; empty when it was.
   std::string failure;
+  // When a data file could not be opened: OPEN's error code and the path of the file at fault
+  // (the data file, or its key or memo file), relative to the directory.
+  int open_error = 0;
+  std::string open_path;
 };
 
 // Prints `order` from the files of the current directory; today is the day of `clock`.

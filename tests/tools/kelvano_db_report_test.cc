@@ -51,7 +51,9 @@ TEST_F(KelvanoDbReportTest, AnImpossibleDateIsNamedInTheComplaint) {
 TEST_F(KelvanoDbReportTest, MissingFilesAreNamedAndNotCreated) {
   ToolRun result = run({"report", "make"});
   EXPECT_EQ(result.code, 3);
-  EXPECT_EQ(result.err.rfind("kelvano-db: report: RADIO.DAT: FILE NOT FOUND\n", 0), 0u) << result.err;
+  EXPECT_EQ(result.err,
+            "kelvano-db: report: RADIO.DAT: FILE NOT FOUND\n"
+            "kelvano-db: \"kelvano-db check\" lists the faults of the files\n");
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(all_files().empty()) << "a reader creates nothing";
 }

@@ -1,6 +1,6 @@
 // The data tool beside other programs: readers (check, dump, export) share the files with each
 // other and are refused, in words naming the file and the program, while a program has the files
-// open for writing; a writer is refused the same way while readers hold them.
+// open for writing; a writer, and a report, are refused the same way while others hold them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +71,23 @@ TEST_F(SharingTest, ReadersAreRefusedInWordsWhileAProgramWrites) {
   EXPECT_EQ(all_files(), before);
   // The other file set is free.
   EXPECT_EQ(run({"export", "repairs"}).code, 0);
+}
+
+// The report opens the files as the program does, which holds them for itself while it runs: a
+// report beside it is refused in the same words, and prints once the program has ended.
+TEST_F(SharingTest, AReportBesideTheProgramIsRefusedInWords) {
+  held_by_another_program("REPAIRS.DAT");
+  auto before = all_files();
+  ToolRun refused = run({"report", "repairs", "--output", path("OUT.PRN")});
+  EXPECT_EQ(refused.code, 3);
+  EXPECT_EQ(refused.err, "kelvano-db: report: " + refusal("REPAIRS.DAT").substr(std::string("kelvano-db: ").size()));
+  EXPECT_EQ(all_files(), before);
+  kill(holder_, SIGKILL);
+  waitpid(holder_, nullptr, 0);
+  holder_ = 0;
+  ToolRun printed = run({"report", "repairs"});
+  EXPECT_EQ(printed.code, 0) << printed.err;
+  EXPECT_NE(printed.out.find("List of All Radio Repairs"), std::string::npos);
 }
 
 TEST_F(SharingTest, ReadersShareTheFilesAndAWriterIsRefusedMeanwhile) {
