@@ -4,12 +4,10 @@
 // problem text, and Ins, Enter, Ctrl-Enter and Del call the repair form as the repair lists do; a
 // repair added here starts with the radio's department and serial numbers, so that it belongs to
 // this history.
+#include "app/forms/selected_radio.h"
 #include "app/lists/list_looks.h"
 #include "app/lists/list_procedure.h"
-#include "core/values/text_functions.h"
-#include "files/records/record_statements.h"
 #include "screen/screen_statements.h"
-#include "table/clear.h"
 
 namespace kelvano {
 namespace {
@@ -95,8 +93,6 @@ class HistoryList : public ListProcedure {
     const FileRefs& radio = globals.files.radio;
     const FileRefs& repairs = globals.files.repairs;
     selected_ = globals.*choice_.selected;
-    radio_selected_ = radio.fields[choice_.radio_selected];
-    radio_key_ = radio.keys[choice_.radio_key];
     radio_other_ = radio.fields[choice_.radio_other];
     repair_selected_ = repairs.fields[choice_.repair_selected];
     repair_other_ = repairs.fields[choice_.repair_other];
@@ -114,33 +110,18 @@ class HistoryList : public ListProcedure {
   }
 
  private:
-  // The heading's radio: the one picked in the selection window, read back by its record number
-  // (the department number key allows duplicates, so a GET by the number would take the first
-  // radio of that department); by the selected number when none was picked or that record no
-  // longer holds it; blank when no radio has it. Its two numbers are shown.
+  // The heading's radio, the one picked in the selection window (blank when no radio has the
+  // selected number), and its two numbers shown.
   void show_radio(qvx::Runtime& runtime) {
     Kit kit(runtime, globals());
     kit.update();
-    if (!read_picked_radio(kit)) {
-      kit.assign(radio_selected_, selected_);
-      qvx::files::op_get(runtime, globals().files.radio.file, radio_key_);
-      if (kit.error_code() != 0) qvx::screen::op_clear(runtime, globals().files.radio.file);
-    }
+    read_selected_radio(kit, choice_.radio_selected, choice_.radio_key, selected_);
     kit.assign(values()[0], selected_);
     kit.assign(values()[1], radio_other_);
   }
 
-  bool read_picked_radio(Kit& kit) {
-    const long record = kit.number_of(globals().selected_radio);
-    if (record <= 0) return false;
-    qvx::files::op_get(kit.runtime, globals().files.radio.file, kit.number(record));
-    return kit.error_code() == 0 && qvx::text_clip(kit.text_of(radio_selected_)) == qvx::text_clip(kit.text_of(selected_));
-  }
-
   const HistoryChoice& choice_;
   VariableRef selected_ = kNoVariable;
-  VariableRef radio_selected_ = kNoVariable;
-  VariableRef radio_key_ = kNoVariable;
   VariableRef radio_other_ = kNoVariable;
   VariableRef repair_selected_ = kNoVariable;
   VariableRef repair_other_ = kNoVariable;

@@ -1,5 +1,6 @@
 // The maintenance reports HIST_PRT_DN and HIST_PRT_SN: one radio, chosen by its department number
-// (selected_dept_num) or its serial number (selected_ser_num), with its repairs in the date range
+// (selected_dept_num) or its serial number (selected_ser_num) and read as the selection window
+// picked it (app/forms/selected_radio.h), with its repairs in the date range
 // that ST_SP asks for, in the order of REP:DATE_KEY; the repair costs, the part the warranty
 // covered and the net expenses.
 //
@@ -19,15 +20,14 @@
 #include <array>
 #include <vector>
 
+#include "app/forms/selected_radio.h"
 #include "app/reports/report_dates.h"
 #include "app/reports/report_procedure.h"
 #include "app/reports/report_sections.h"
 #include "core/operations/operations_arithmetic.h"
 #include "core/operations/operations_assign.h"
 #include "core/values/compare.h"
-#include "files/records/record_statements.h"
 #include "picture/picture_operations.h"
-#include "table/clear.h"
 
 namespace kelvano {
 namespace {
@@ -200,12 +200,9 @@ class MaintenanceReport : public ReportProcedure {
     }
   }
 
-  // The radio read by the number it was chosen by, its values into the page header.
+  // The radio picked in the selection window, its values into the page header.
   void show_radio(Kit& kit) {
-    qvx::Runtime& runtime = kit.runtime;
-    kit.assign(radio_->fields[choice_.selected_field], selected_);
-    qvx::files::op_get(runtime, radio_->file, radio_->keys[choice_.key]);
-    if (runtime.error_code != 0) qvx::screen::op_clear(runtime, radio_->file);
+    read_selected_radio(kit, choice_.selected_field, choice_.key, selected_);
     for (const Shown& value : shown_) kit.assign(value.member, value.field);
   }
 

@@ -70,19 +70,29 @@ INSTANTIATE_TEST_SUITE_P(Windows, HistorySelectionWindowTest,
                                            Window{"hist_sn_window", Proc::HIST_SN, Proc::LKUP_SN}),
                          [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
-// The second radio of D7 picked by department number is the one the history's heading shows;
-// Esc in the history brings the look-up back, Esc there leaves the window with the request as it
-// was and the key code Esc.
+// The second radio of D7 picked by department number is the one the history's heading and its
+// maintenance report (Ctrl-P, the date window answered by a stand-in) show; Esc in the history
+// brings the look-up back, Esc there leaves the window with the request as it was and the key
+// code Esc.
 TEST_F(HistorySelectionTest, TheRadioPickedByDepartmentIsTheOneWhoseHistoryIsShown) {
   three_radios();
   call_selection(Proc::HIST_DN);
+  program.stand_in(Proc::ST_SP, [](Kit& kit) {
+    kit.assign(kit.globals.start_date, " 1/01/90");
+    kit.assign(kit.globals.stop_date, "12/31/90");
+    kit.set_request(REQ_DONE);
+  });
   keys.press(PcKey::kDown).press(PcKey::kDown).press(PcKey::kEnter).snapshot("history");
-  keys.press(PcKey::kEsc).snapshot("look_up_again").press(PcKey::kEsc);
+  keys.press(PcKey::kChar, kModCtrl, U'p').snapshot("printed").press(PcKey::kEsc).snapshot("look_up_again");
+  keys.press(PcKey::kEsc);
   EXPECT_EQ(run(), 0);
   EXPECT_FALSE(keys.ran_out);
   EXPECT_NE(row_text("history", 2).find(" Dept #:D7        "), std::string::npos);
   EXPECT_NE(row_text("history", 3).find(" Ser # :X300      "), std::string::npos) << "not M200, the first radio of D7";
   EXPECT_NE(screen_text("history").find("INV-M"), std::string::npos) << "the department's repairs";
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_NE(printer.jobs[0].find("Serial #: X300"), std::string::npos) << printer.jobs[0];
+  EXPECT_NE(printer.jobs[0].find("Make: Cordell"), std::string::npos);
   EXPECT_NE(screen_text("look_up_again").find("Cordell"), std::string::npos);
   EXPECT_EQ(request_after, REQ_CHANGE);
   EXPECT_EQ(keycode_after, keys::kEsc);
