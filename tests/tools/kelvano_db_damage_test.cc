@@ -24,17 +24,7 @@ constexpr std::uint8_t kDeleted = 0x10;
 
 std::size_t radio_slot(std::uint32_t n) { return kRadioSlot1 + std::size_t{n - 1} * kRadioLength; }
 
-void resize(ToolDirectory& t, const std::string& name, std::size_t size) {
-  std::vector<std::uint8_t> bytes = t.bytes_of(name);
-  bytes.resize(size, 0);
-  t.write_bytes(name, bytes);
-}
 
-void put_byte(ToolDirectory& t, const std::string& name, std::size_t offset, std::uint8_t value) {
-  std::vector<std::uint8_t> bytes = t.bytes_of(name);
-  bytes[offset] = value;
-  t.write_bytes(name, bytes);
-}
 
 void zero(ToolDirectory& t, const std::string& name, std::size_t offset, std::size_t count) {
   std::vector<std::uint8_t> bytes = t.bytes_of(name);
@@ -74,17 +64,17 @@ const Damage kDamages[] = {
     // Key files: rebuilt whatever their state.
     {"key file missing", [](ToolDirectory& t) { fs::remove(t.path("RADIO.K03")); }, "", true},
     {"key file header zeroed", [](ToolDirectory& t) { zero(t, "RADIO.K02", 0, 35); }, ""},
-    {"key file cut inside its header", [](ToolDirectory& t) { resize(t, "RADIO.K02", 20); }, ""},
-    {"key file cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.K01", 700); }, ""},
-    {"key file empty", [](ToolDirectory& t) { resize(t, "REPAIRS.K05", 0); }, ""},
+    {"key file cut inside its header", [](ToolDirectory& t) { t.resize("RADIO.K02", 20); }, ""},
+    {"key file cut short", [](ToolDirectory& t) { t.resize("REPAIRS.K01", 700); }, ""},
+    {"key file empty", [](ToolDirectory& t) { t.resize("REPAIRS.K05", 0); }, ""},
     {"key file of another file's key", [](ToolDirectory& t) { copy_over(t, "RADIO.K02", "REPAIRS.K04"); }, ""},
     {"key file of another key of the file", [](ToolDirectory& t) { copy_over(t, "RADIO.K01", "RADIO.K05"); }, ""},
     {"key entry count", [](ToolDirectory& t) { t.put_u32("RADIO.K04", 4, 3); }, ""},
-    {"key flags", [](ToolDirectory& t) { put_byte(t, "RADIO.K01", 28, 0x30); }, ""},
+    {"key flags", [](ToolDirectory& t) { t.put_byte("RADIO.K01", 28, 0x30); }, ""},
     {"key root node zeroed", [](ToolDirectory& t) { zero(t, "RADIO.K01", 512, 512); }, ""},
     {"key root beyond the file", [](ToolDirectory& t) { t.put_u32("REPAIRS.K02", 0, 900); }, ""},
     // The record file's counts: BUILD takes them from the slots.
-    {"slot status set to deleted", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", radio_slot(4), kDeleted); }, ""},
+    {"slot status set to deleted", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", radio_slot(4), kDeleted); }, ""},
     {"deleted count", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 9, 3); }, ""},
     {"slot count beyond the file", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 5, 40); }, "", true},
     {"slot count below the file's slots", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 5, 2); }, ""},
@@ -101,14 +91,14 @@ const Damage kDamages[] = {
        delete_two_radios(t);
        t.put_u32("RADIO.DAT", 33, 3);
      }, ""},
-    {"data file cut inside a slot", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(8) + 50); }, "", true},
-    {"data file cut at a slot's end", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(10)); }, "", true},
-    {"bytes behind the last slot", [](ToolDirectory& t) { resize(t, "RADIO.DAT", radio_slot(13) + 7); }, ""},
+    {"data file cut inside a slot", [](ToolDirectory& t) { t.resize("RADIO.DAT", radio_slot(8) + 50); }, "", true},
+    {"data file cut at a slot's end", [](ToolDirectory& t) { t.resize("RADIO.DAT", radio_slot(10)); }, "", true},
+    {"bytes behind the last slot", [](ToolDirectory& t) { t.resize("RADIO.DAT", radio_slot(13) + 7); }, ""},
     {"a slot zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", radio_slot(6), kRadioLength); }, ""},
     {"lock word set", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 71, 7); }, ""},
-    {"unfinished transaction without its log", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", 2, 0x21); }, ""},
+    {"unfinished transaction without its log", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", 2, 0x21); }, ""},
     {"key file and data file both damaged", [](ToolDirectory& t) {
-       resize(t, "RADIO.DAT", radio_slot(10) + 3);
+       t.resize("RADIO.DAT", radio_slot(10) + 3);
        zero(t, "RADIO.K02", 0, 512);
      }, "", true},
     // Bit flips, swapped and zeroed blocks that leave every record readable.
@@ -120,21 +110,21 @@ const Damage kDamages[] = {
        flip(t, "RADIO.DAT", radio_slot(5) + 2, 0x80);
      }, ""},
     {"key file header zero word", [](ToolDirectory& t) { t.put_u32("RADIO.K03", 24, 9); }, ""},
-    {"key file component count", [](ToolDirectory& t) { put_byte(t, "RADIO.K03", 30, 3); }, ""},
+    {"key file component count", [](ToolDirectory& t) { t.put_byte("RADIO.K03", 30, 3); }, ""},
     {"key file header and root swapped", [](ToolDirectory& t) { swap_blocks(t, "REPAIRS.K01", 0, 512, 512); }, ""},
     {"two slots swapped", [](ToolDirectory& t) {
        swap_blocks(t, "RADIO.DAT", radio_slot(2), radio_slot(7), kRadioLength);
      }, ""},
     {"two memo blocks swapped", [](ToolDirectory& t) { swap_blocks(t, "REPAIRS.MEM", 6, 6 + 256, 256); }, ""},
     {"key file of the other file's same key", [](ToolDirectory& t) { copy_over(t, "REPAIRS.K01", "RADIO.K01"); }, ""},
-    {"nodes behind the key file's last", [](ToolDirectory& t) { resize(t, "RADIO.K04", 4 * 512 + 100); }, ""},
+    {"nodes behind the key file's last", [](ToolDirectory& t) { t.resize("RADIO.K04", 4 * 512 + 100); }, ""},
     // What BUILD cannot mend: named.
     {"header signature", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 0, "XX"); }, "RADIO.DAT"},
-    {"header cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.DAT", 40); }, "REPAIRS.DAT"},
+    {"header cut short", [](ToolDirectory& t) { t.resize("REPAIRS.DAT", 40); }, "REPAIRS.DAT"},
     {"descriptor area", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 90, "Q"); }, "RADIO.DAT"},
-    {"data file cut inside its descriptor area", [](ToolDirectory& t) { resize(t, "RADIO.DAT", 300); }, "RADIO.DAT"},
+    {"data file cut inside its descriptor area", [](ToolDirectory& t) { t.resize("RADIO.DAT", 300); }, "RADIO.DAT"},
     // The memo blocks of the records cut off stay in the memo file, used by none.
-    {"repairs file cut short", [](ToolDirectory& t) { resize(t, "REPAIRS.DAT", kRepairsSlot1 + 15 * kRepairsLength); },
+    {"repairs file cut short", [](ToolDirectory& t) { t.resize("REPAIRS.DAT", kRepairsSlot1 + 15 * kRepairsLength); },
      "REPAIRS.MEM"},
     // BUILD then opens the file itself, and waits for the lock as long as the tool lets it.
     {"lock word set and a key file header zeroed", [](ToolDirectory& t) {
@@ -146,7 +136,7 @@ const Damage kDamages[] = {
     // the user's to mend, and the rebuild names the key and the report that lists them.
     {"a block of the data file zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", 1024, 512); }, "RADIO.K02"},
     {"memo block zeroed", [](ToolDirectory& t) { zero(t, "REPAIRS.MEM", 6 + 2 * 256, 256); }, "REPAIRS.MEM"},
-    {"memo file cut inside a block", [](ToolDirectory& t) { resize(t, "REPAIRS.MEM", 6 + 19 * 256 + 30); },
+    {"memo file cut inside a block", [](ToolDirectory& t) { t.resize("REPAIRS.MEM", 6 + 19 * 256 + 30); },
      "REPAIRS.MEM"},
     {"bit flip in a memo link", [](ToolDirectory& t) { flip(t, "REPAIRS.DAT", kRepairsSlot1 + 2, 0x01); }, "REPAIRS.MEM"},
     {"bit flip in a packed decimal", [](ToolDirectory& t) { flip(t, "RADIO.DAT", radio_slot(3) + 5 + 58, 0x40); },
@@ -154,7 +144,7 @@ const Damage kDamages[] = {
     {"bit flip in a slot's status byte", [](ToolDirectory& t) { flip(t, "RADIO.DAT", radio_slot(9), 0x02); }, "RADIO.DAT"},
     {"record name", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 37, "RECORE"); }, "RADIO.DAT"},
     {"record prefix", [](ToolDirectory& t) { t.put_text("REPAIRS.DAT", 64, "X"); }, "REPAIRS.DAT"},
-    {"checksum word without an owner", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", 83, 1); }, "RADIO.DAT"},
+    {"checksum word without an owner", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", 83, 1); }, "RADIO.DAT"},
     {"link of a record without a memo", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", radio_slot(2) + 1, 3); },
      "RADIO.DAT"},
     {"record length", [](ToolDirectory& t) { flip(t, "RADIO.DAT", 19, 0x01); }, "RADIO.DAT"},
@@ -250,7 +240,7 @@ TEST_F(DamageTest, TheStartUpRepairsWhatACrashLeavesAndStopsNamingAFileOtherwise
 
 // What the rebuild had to mend in the record file is said, and what it dropped.
 TEST_F(DamageTest, RebuildSaysWhatItMendedAndDropped) {
-  resize(*this, "RADIO.DAT", radio_slot(8) + 50);
+  resize("RADIO.DAT", radio_slot(8) + 50);
   ToolRun rebuild = run({"rebuild"});
   ASSERT_EQ(rebuild.code, 0) << rebuild.err;
   EXPECT_NE(rebuild.out.find("RADIO.DAT: header written anew from the slots (it counted 12 slots, the file holds 7); "
@@ -264,7 +254,7 @@ TEST_F(DamageTest, RebuildSaysWhatItMendedAndDropped) {
 // An ADD into a data file shorter than its header says would write past its end: a writing command
 // opens the files as the program's start does, so the file is mended first and says so, naming it.
 TEST_F(DamageTest, AnAddIntoAFileCutShortComesAfterTheRepair) {
-  resize(*this, "RADIO.DAT", radio_slot(9) + 50);
+  resize("RADIO.DAT", radio_slot(9) + 50);
   ToolRun added = run({"batch"}, "add radio MAKE=Zed SER_NUM=Q1 DEPT_NUM=D1 STATUS=In\n");
   EXPECT_EQ(added.code, 0) << added.err;
   EXPECT_EQ(added.out, "1 ok 9\n");

@@ -413,17 +413,7 @@ TEST_F(KelvanoDbTest, RebuildNamesTheDuplicateReport) {
       << rebuild.err;
 }
 
-void put_byte(ToolDirectory& t, const std::string& name, std::size_t offset, std::uint8_t value) {
-  std::vector<std::uint8_t> bytes = t.bytes_of(name);
-  bytes[offset] = value;
-  t.write_bytes(name, bytes);
-}
 
-void resize_file(ToolDirectory& t, const std::string& name, std::size_t size) {
-  std::vector<std::uint8_t> bytes = t.bytes_of(name);
-  bytes.resize(size, 0);
-  t.write_bytes(name, bytes);
-}
 
 // A fault put into a sample's files and a line check must report for it.
 struct Fault {
@@ -481,23 +471,23 @@ const Fault kFaults[] = {
     // Bytes the engine reads past without looking.
     {"record prefix", [](ToolDirectory& t) { t.put_text("RADIO.DAT", 64, "ZZ"); },
      "RADIO.DAT: record prefix is \"ZZ \""},
-    {"memo width without a memo", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", 69, 25); },
+    {"memo width without a memo", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", 69, 25); },
      "RADIO.DAT: memo line width is 25 in a file without a memo"},
-    {"memo width", [](ToolDirectory& t) { put_byte(t, "REPAIRS.DAT", 69, 200); },
+    {"memo width", [](ToolDirectory& t) { t.put_byte("REPAIRS.DAT", 69, 200); },
      "REPAIRS.DAT: memo line width is 200, wider than the memo's 75 characters"},
-    {"checksum word without an owner", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", 84, 1); },
+    {"checksum word without an owner", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", 84, 1); },
      "RADIO.DAT: header checksum word is 256 in a file without an owner (0 expected)"},
     {"link of a record without a memo", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", kRadioSlot1 + 1, 9); },
      "RADIO.DAT: live slot 1 links to 9 in a file without a memo (0 expected)"},
-    {"decimal digit", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", kRadioSlot1 + 5 + 58 + 1, 0xA0); },
+    {"decimal digit", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", kRadioSlot1 + 5 + 58 + 1, 0xA0); },
      ", not a packed decimal (nibble 2 is 10)"},
-    {"decimal sign", [](ToolDirectory& t) { put_byte(t, "RADIO.DAT", kRadioSlot1 + kRadioRecordLength + 5 + 62, 0x40); },
+    {"decimal sign", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", kRadioSlot1 + kRadioRecordLength + 5 + 62, 0x40); },
      "RADIO.DAT: slot 2: RAD:CHAN holds 40 "},
     {"key header's zero word", [](ToolDirectory& t) { t.put_u32("RADIO.K01", 24, 1); },
      "RADIO.K01: header bytes 24 to 27 hold 1 (0 expected)"},
-    {"key header's components", [](ToolDirectory& t) { put_byte(t, "RADIO.K01", 30, 2); },
+    {"key header's components", [](ToolDirectory& t) { t.put_byte("RADIO.K01", 30, 2); },
      "RADIO.K01: number of components is 2, the key has 1"},
-    {"key header block", [](ToolDirectory& t) { put_byte(t, "RADIO.K03", 100, 1); },
+    {"key header block", [](ToolDirectory& t) { t.put_byte("RADIO.K03", 100, 1); },
      "RADIO.K03: block 0 holds a byte other than 0 at offset 100"},
     {"bytes behind the last node",
      [](ToolDirectory& t) {
@@ -506,7 +496,7 @@ const Fault kFaults[] = {
        t.write_bytes("RADIO.K02", bytes);
      },
      "RADIO.K02: 512 bytes beyond the last node 1"},
-    {"node behind its entries", [](ToolDirectory& t) { put_byte(t, "RADIO.K01", 1023, 1); },
+    {"node behind its entries", [](ToolDirectory& t) { t.put_byte("RADIO.K01", 1023, 1); },
      "RADIO.K01: node 1: byte 511 behind its entries is not 0"},
     {"node off the tree",
      [](ToolDirectory& t) {
@@ -530,7 +520,7 @@ const Fault kFaults[] = {
        t.write_bytes("REPAIRS.MEM", bytes);
      },
      "REPAIRS.MEM: the memo of record 1 ends in a blank in block 1"},
-    {"memo block cut short", [](ToolDirectory& t) { resize_file(t, "REPAIRS.MEM", 6 + 19 * 256 + 100); },
+    {"memo block cut short", [](ToolDirectory& t) { t.resize("REPAIRS.MEM", 6 + 19 * 256 + 100); },
      "REPAIRS.MEM: block 20 of the memo of record "},
 };
 

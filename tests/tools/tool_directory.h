@@ -68,6 +68,17 @@ class ToolDirectory {
     qvx::write_u32(bytes.data() + offset, value);
     write_bytes(name, bytes);
   }
+  void put_byte(const std::string& name, std::size_t offset, std::uint8_t value) {
+    std::vector<std::uint8_t> bytes = bytes_of(name);
+    bytes[offset] = value;
+    write_bytes(name, bytes);
+  }
+  // Cuts the file to `size` bytes or lengthens it with zero bytes.
+  void resize(const std::string& name, std::size_t size) {
+    std::vector<std::uint8_t> bytes = bytes_of(name);
+    bytes.resize(size, 0);
+    write_bytes(name, bytes);
+  }
   void put_text(const std::string& name, std::size_t offset, const std::string& text) {
     std::vector<std::uint8_t> bytes = bytes_of(name);
     std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
