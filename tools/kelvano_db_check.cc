@@ -3,7 +3,8 @@
 //                sizes against the declaration; the descriptor area; the file size against the slot
 //                count; the deleted count, highest and lowest live record; the free-record chain
 //                (every link in range and on a deleted slot, no loop, every deleted slot on it); in
-//                each live record the link (0 without a memo) and the packed decimals' nibbles
+//                each live record the link (0 without a memo), the packed decimals' nibbles and the dates'
+//                text form
 //   key files    the key file header (its zero bytes and number of components too), the tree's
 //                shape and order, zero bytes where no entry is, nothing behind the last node, and
 //                that the entries are exactly one per live record with the record's value (unique
@@ -14,7 +15,6 @@
 #include "tools/kelvano_db_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -22,7 +22,6 @@
 
 #include "core/errors/fatal_error.h"
 #include "core/values/little_endian.h"
-#include "core/values/packed_decimal.h"
 #include "files/engine/file_engine.h"
 #include "files/journal/journal_replay.h"
 #include "files/keys/key_file.h"
@@ -32,6 +31,7 @@
 #include "files/records/descriptor_area.h"
 #include "files/records/memo_file.h"
 #include "files/records/record_slot.h"
+#include "tools/kelvano_db_fields.h"
 #include "tools/kelvano_db_raw.h"
 
 namespace kelvano::db {
@@ -65,7 +65,7 @@ class SetCheck {
   void fault(const std::string& file, const std::string& text) { faults_.push_back(file + ": " + text); }
   void check_header();
   void check_slots();
-  // The live record in slot n: its link and its decimal fields, faults through `list`.
+  // The live record in slot n: its link and its decimal and date fields, faults through `list`.
   void check_record(std::uint32_t n, const files::RecordPrefix& prefix,
                     const std::function<void(const std::string&)>& list);
   void check_free_chain();
@@ -140,18 +140,6 @@ void SetCheck::check_journal() {
     fault(name, "damaged: the record at offset " + to_string(contents.damage_offset) +
                     " fails its check while later ones pass; the files cannot be opened");
   }
-}
-
-// Bytes in hexadecimal, "80 0A 12 50".
-std::string hex_bytes(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    char pair[4];
-    std::snprintf(pair, sizeof pair, "%02X", b);
-    if (!text.empty()) text += ' ';
-    text += pair;
-  }
-  return text;
 }
 
 template <std::size_t N>
@@ -273,15 +261,8 @@ void SetCheck::check_record(std::uint32_t n, const files::RecordPrefix& prefix,
     list("live slot " + to_string(n) + " links to " + to_string(prefix.link) + " in a file without a memo (0 expected)");
   std::span<const std::uint8_t> data = raw_.data(n);
   for (const FieldLayout& field : layout_.fields) {
-    if (field.kind != FieldKind::kDecimal) continue;
-    std::span<const std::uint8_t> value = data.subspan(field.offset, field.length);
-    if (std::optional<std::size_t> bad = qvx::first_malformed_nibble(value.data(), field.digits, field.places)) {
-      std::uint8_t byte = value[*bad / 2];
-      int nibble = *bad % 2 == 0 ? byte >> 4 : byte & 0x0F;
-      list("slot " + to_string(n) + ": " + std::string(field.name) + " holds " + hex_bytes(value) +
-           ", not a packed decimal (" + (*bad == 0 ? std::string("sign nibble") : "nibble " + to_string(*bad)) +
-           " is " + to_string(nibble) + ")");
-    }
+    if (std::optional<std::string> why = stored_value_fault(field, data))
+      list("slot " + to_string(n) + ": " + std::string(field.name) + " " + *why);
   }
 }
 

@@ -110,6 +110,54 @@ std::optional<std::string> date_text(std::string_view value) {
   return qvx::picture_format(picture, day);
 }
 
+namespace {
+
+// Bytes in hexadecimal, "00 A0 15 24".
+std::string hex_text(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    if (!text.empty()) text += ' ';
+    text += pair;
+  }
+  return text;
+}
+
+// Text bytes as a message shows them: in quotes when they are printable ASCII, else in hexadecimal.
+std::string shown_text(std::span<const std::uint8_t> bytes) {
+  bool printable = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; });
+  return printable ? "\"" + std::string(bytes.begin(), bytes.end()) + "\"" : hex_text(bytes);
+}
+
+}  // namespace
+
+std::optional<std::string> stored_value_fault(const FieldLayout& field, std::span<const std::uint8_t> record) {
+  std::span<const std::uint8_t> value = record.subspan(field.offset, field.length);
+  if (field.kind == FieldKind::kDecimal) {
+    std::optional<std::size_t> bad = qvx::first_malformed_nibble(value.data(), field.digits, field.places);
+    if (!bad) return std::nullopt;
+    std::uint8_t byte = value[*bad / 2];
+    int nibble = *bad % 2 == 0 ? byte >> 4 : byte & 0x0F;
+    return "holds " + hex_text(value) + ", not a packed decimal (" +
+           (*bad == 0 ? std::string("sign nibble") : "nibble " + std::to_string(*bad)) + " is " +
+           std::to_string(nibble) + ")";
+  }
+  if (field.kind == FieldKind::kDate) {
+    std::string text(value.begin(), value.end());
+    auto as_stored = [&](std::string date) {
+      date.resize(field.length, ' ');
+      return date;
+    };
+    // No date: blanks (the tool's) or the picture's literals alone (a form's, "  /  /  ").
+    std::string no_date = as_stored(qvx::picture_format(date_picture_bytes(), 0));
+    if (trimmed(text).empty() || text == no_date) return std::nullopt;
+    if (std::optional<std::string> date = date_text(trimmed(text)); date && text == as_stored(*date)) return std::nullopt;
+    return "holds " + shown_text(value) + ", not a date in the date picture's form";
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> shape_field(const FieldLayout& field, std::string_view value,
                                        std::span<std::uint8_t> record) {
   EntryRule rule = entry_rule(field);

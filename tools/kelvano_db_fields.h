@@ -34,6 +34,11 @@ std::string field_text(const FieldLayout& field, std::span<const std::uint8_t> r
 // True when the field is exported as a number.
 inline bool is_number(const FieldLayout& field) { return field.kind == FieldKind::kDecimal; }
 
+// Why the field's bytes in a record are not a value of its kind as the files hold it: a decimal
+// with a nibble the format never writes, a date field holding neither blanks nor a date in the
+// date picture's text form. Nothing when they are one; a text field holds any bytes.
+std::optional<std::string> stored_value_fault(const FieldLayout& field, std::span<const std::uint8_t> record);
+
 // Shapes `value` as the form would and stores it in the record buffer; returns why it cannot be
 // stored instead (the buffer is then unchanged). A blank value is stored blank (zero for an amount)
 // unless the field is required; a menu field takes only its choices, in any case.

@@ -94,7 +94,6 @@ const Damage kDamages[] = {
     {"data file cut inside a slot", [](ToolDirectory& t) { t.resize("RADIO.DAT", radio_slot(8) + 50); }, "", true},
     {"data file cut at a slot's end", [](ToolDirectory& t) { t.resize("RADIO.DAT", radio_slot(10)); }, "", true},
     {"bytes behind the last slot", [](ToolDirectory& t) { t.resize("RADIO.DAT", radio_slot(13) + 7); }, ""},
-    {"a slot zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", radio_slot(6), kRadioLength); }, ""},
     {"lock word set", [](ToolDirectory& t) { t.put_u32("RADIO.DAT", 71, 7); }, ""},
     {"unfinished transaction without its log", [](ToolDirectory& t) { t.put_byte("RADIO.DAT", 2, 0x21); }, ""},
     {"key file and data file both damaged", [](ToolDirectory& t) {
@@ -132,6 +131,8 @@ const Damage kDamages[] = {
        zero(t, "RADIO.K02", 0, 35);
      }, "RADIO.DAT"},
     {"memo file header", [](ToolDirectory& t) { t.put_text("REPAIRS.MEM", 0, "ZZ"); }, "REPAIRS.MEM"},
+    // A zeroed slot is a live record whose date is no date: the record is the user's to mend.
+    {"a slot zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", radio_slot(6), kRadioLength); }, "RADIO.DAT"},
     // Zeroed records are live records with blank serial numbers: the duplicates of a unique key are
     // the user's to mend, and the rebuild names the key and the report that lists them.
     {"a block of the data file zeroed", [](ToolDirectory& t) { zero(t, "RADIO.DAT", 1024, 512); }, "RADIO.K02"},
