@@ -39,18 +39,21 @@ void put_field(DataSession& session, std::size_t field, const std::string& text)
   std::memcpy(at, text.data(), std::min<std::size_t>(text.size(), layout.length));
 }
 
-void opened(DataSession& session) {
-  std::ostringstream complaints;
-  if (!db::open_for_writing(session, complaints)) throw std::runtime_error(complaints.str());
-}
+// A session with the files open. A session works in its directory while it lives and OPEN names
+// the files from the current directory, so each one opens its files as soon as it is made, before
+// the next session moves elsewhere.
+class OpenedSession : public DataSession {
+ public:
+  explicit OpenedSession(const std::string& directory) : DataSession(directory) {
+    std::ostringstream complaints;
+    if (!db::open_for_writing(*this, complaints)) throw std::runtime_error(complaints.str());
+  }
+};
 
 class EngineSide : public Side {
  public:
   EngineSide(const Workload& workload, const Places& places)
-      : workload_(workload), fast_(places.fast_directory), durable_(places.durable_directory) {
-    opened(fast_);
-    opened(durable_);
-  }
+      : workload_(workload), fast_(places.fast_directory), durable_(places.durable_directory) {}
 
   double run(Operation operation, std::size_t begin, std::size_t end) override {
     switch (operation) {
@@ -162,8 +165,8 @@ class EngineSide : public Side {
   }
 
   const Workload& workload_;
-  DataSession fast_;
-  DataSession durable_;
+  OpenedSession fast_;
+  OpenedSession durable_;
 };
 
 }  // namespace

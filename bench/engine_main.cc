@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,8 +172,10 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// An empty directory `name` under `parent`, by its absolute path (each side moves between its
+// directories).
 std::string fresh_directory(const std::string& parent, const char* name) {
-  fs::path path = fs::path(parent) / name;
+  fs::path path = fs::absolute(parent) / name;
   fs::remove_all(path);
   fs::create_directories(path);
   return path.string();
@@ -226,13 +229,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "engine_bench: --records, --operations, --rounds and --block must be at least 1\n");
     return 2;
   }
+  // A side that stops is reported from its answer, not ended by a write into its closed pipe.
+  std::signal(SIGPIPE, SIG_IGN);
   Workload workload = make_workload(records, operations, seed);
   std::string root = fresh_directory(directory, "engine-bench");
   std::string fast_root = fresh_directory(fast, "engine-bench-fast");
   Places engine_places{fresh_directory(root, "engine"), fresh_directory(fast_root, "engine")};
   Places sqlite_places{fresh_directory(root, "sqlite"), fresh_directory(fast_root, "sqlite")};
   std::printf("RADIO, %u records, %u of each random operation, seed %u, %zu rounds, blocks of up to %zu; durable files in %s\n",
-              records, operations, seed, rounds, block, fs::absolute(root).c_str());
+              records, operations, seed, rounds, block, root.c_str());
   std::fflush(stdout);
 
   struct Row {
@@ -287,8 +292,10 @@ int main(int argc, char** argv) {
         }
       }
     }
-    engine_peak = engine.finish();
+    // The SQLite side was forked holding the engine side's pipes too: it ends first, so that the
+    // engine side sees the end of its commands.
     sqlite_peak = sqlite.finish();
+    engine_peak = engine.finish();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "engine_bench: %s\n", error.what());
     return 1;
