@@ -132,8 +132,9 @@ void SetCheck::check_journal() {
   }
   using State = files::JournalContents::State;
   if (contents.state == State::kRecords) {
-    fault(name, "holds " + to_string(contents.records.size()) +
-                    " statements not yet forced into the files; opening the files replays them");
+    std::size_t held = contents.records.size();
+    fault(name, "holds " + to_string(held) + (held == 1 ? " statement" : " statements") +
+                    " not yet forced into the files; opening the files replays " + (held == 1 ? "it" : "them"));
   } else if (contents.state == State::kDamagedHeader) {
     fault(name, "damaged: not a journal");
   } else if (contents.state == State::kDamagedRecord) {

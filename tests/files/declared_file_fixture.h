@@ -11,9 +11,11 @@
 
 #include "core/calls/declaration_builder.h"
 #include "files/keys/key_file.h"
+#include "files/keys/key_value.h"
 #include "files/records/declared_file.h"
 #include "files/records/descriptor_area.h"
 #include "files/records/file_declaration.h"
+#include "files/records/record_statements.h"
 #include "tests/files/engine_fixture.h"
 
 namespace qvx::files::testing {
@@ -170,6 +172,29 @@ class DeclaredFileFixture : public EngineFixture {
   }
   KeyControlBlock& key_block(const DeclaredShape& declared, std::size_t k) {
     return *resolve_file_argument(runtime, declared.keys[k], "TEST")->key;
+  }
+
+  // Reads the file along key `k` from the start: the record numbers it gives, in key order. An
+  // entry out of the order of (record's value, record number) is a problem, so that an entry
+  // still holding a record's old value is seen although the entry count agrees.
+  std::vector<std::uint32_t> records_in_key_order(const DeclaredShape& declared, std::size_t k,
+                                                  std::vector<std::string>& problems) {
+    std::vector<std::uint32_t> records;
+    const KeyDefinition& key = key_block(declared, k).definition;
+    std::vector<std::uint8_t> value;
+    std::vector<std::uint8_t> previous;
+    op_set(runtime, declared.keys[k]);
+    for (op_next(runtime, declared.file); runtime.error_code == 0; op_next(runtime, declared.file)) {
+      std::uint32_t record = declared_file(declared).file.current_record;
+      build_key_value(runtime, key, buffer(declared), value);
+      int order = records.empty() ? 1 : compare_key_values(value, previous);
+      if (order < 0 || (order == 0 && record <= records.back())) {
+        problems.push_back("key " + std::to_string(k) + ": record " + std::to_string(record) + " out of order");
+      }
+      records.push_back(record);
+      previous = value;
+    }
+    return records;
   }
 
   DeclarationBlock declarations_;

@@ -318,7 +318,7 @@ TEST_F(KelvanoDbTest, CheckReportsAJournalHoldingStatementsAndTheNextCommandRepl
   std::vector<std::uint8_t> stored = qvx::files::encode_journal_record(record);
   journal.insert(journal.end(), stored.begin(), stored.end());
   write_bytes("RADIO.DAT.JNL", journal);
-  EXPECT_NE(faults().find("RADIO.DAT.JNL: holds 1 statements not yet forced into the files"), std::string::npos);
+  EXPECT_NE(faults().find("RADIO.DAT.JNL: holds 1 statement not yet forced into the files; opening the files replays it"), std::string::npos);
   ToolRun dump = run({"dump", "radio"});
   ASSERT_EQ(dump.code, 0) << dump.err;
   EXPECT_NE(dump.out.find("MODEL=REPLAYED"), std::string::npos) << dump.out;

@@ -5,6 +5,7 @@
 // keys agree with its records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -91,7 +92,8 @@ class PowerCutDisk : public platform::FileTap {
 // The live records of the file by record number: record buffer and memo.
 using FileState = std::map<std::uint32_t, Bytes>;
 
-class PowerCut : public DeclaredFileFixture {
+// Each instance runs its own share of the streams, so that the shares run side by side.
+class PowerCut : public DeclaredFileFixture, public ::testing::WithParamInterface<int> {
  protected:
   PowerCut() {
     repairs = declare(kRepairsShape);
@@ -160,16 +162,18 @@ class PowerCut : public DeclaredFileFixture {
     }
   }
 
-  void expect_keys_agree(std::size_t live, const std::string& trial) {
+  // Every key is sound and holds exactly the live records, each under its record's value.
+  void expect_keys_agree(const FileState& live, const std::string& trial) {
+    std::vector<std::uint32_t> live_records;
+    for (const auto& [record, bytes] : live) live_records.push_back(record);
     for (std::size_t k = 0; k < 5; ++k) {
       KeyControlBlock& key = key_block(repairs, k);
       std::vector<std::string> problems = check_key_tree(runtime, key);
+      EXPECT_EQ(key.entries, live.size()) << trial << " key " << k;
+      std::vector<std::uint32_t> records = records_in_key_order(repairs, k, problems);
+      std::sort(records.begin(), records.end());
+      EXPECT_EQ(records, live_records) << trial << " key " << k;
       EXPECT_TRUE(problems.empty()) << trial << " key " << k << ": " << problems.front();
-      EXPECT_EQ(key.entries, live) << trial << " key " << k;
-      op_set(runtime, repairs.keys[k]);
-      std::size_t seen = 0;
-      for (op_next(runtime, repairs.file); runtime.error_code == 0; op_next(runtime, repairs.file)) ++seen;
-      EXPECT_EQ(seen, live) << trial << " key " << k;
     }
   }
 
@@ -178,11 +182,13 @@ class PowerCut : public DeclaredFileFixture {
   std::uint32_t number_offset = 0;
 };
 
-TEST_F(PowerCut, EveryStatementThatReturnedSurvivesAndNoneIsHalfThere) {
-  constexpr int kStreams = 24;
+constexpr int kShares = 4;
+
+TEST_P(PowerCut, EveryStatementThatReturnedSurvivesAndNoneIsHalfThere) {
+  constexpr int kStreams = 48;
   constexpr int kStatements = 36;
   constexpr int kCuts = 45;
-  for (int stream = 0; stream < kStreams; ++stream) {
+  for (int stream = GetParam(); stream < kStreams; stream += kShares) {
     std::mt19937 random(static_cast<std::uint32_t>(1000 + stream));
     FileEngine& engine = file_engine(runtime);
     // Every other stream checkpoints often, so that cuts fall into checkpoints too.
@@ -218,12 +224,14 @@ TEST_F(PowerCut, EveryStatementThatReturnedSurvivesAndNoneIsHalfThere) {
       FileState found = state_on_disk();
       bool whole = found == models[returned] || (returned + 1 < models.size() && found == models[returned + 1]);
       EXPECT_TRUE(whole) << trial << ": " << returned << " statements returned, " << found.size() << " records found";
-      expect_keys_agree(found.size(), trial);
+      expect_keys_agree(found, trial);
       ASSERT_EQ(close_file(runtime, declared_file(repairs)), 0);
       if (HasFailure()) return;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Streams, PowerCut, ::testing::Range(0, kShares));
 
 }  // namespace
 }  // namespace qvx::files::testing

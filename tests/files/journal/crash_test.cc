@@ -1,11 +1,13 @@
-// A child process adds records one after the other and reports each ADD that returned; it is
-// killed at a random moment. Afterwards OPEN (or OPEN with 46 and BUILD) gives a file holding
-// every reported record, with every key agreeing with the records.
+// A child process adds records one after the other, reporting each ADD that returned, and after
+// every other ADD changes two key fields of an earlier record with a PUT; it is killed at a random
+// moment. Afterwards OPEN (or OPEN with 46 and BUILD) gives a file holding every reported record,
+// with every key agreeing with the records: no entry is left under a value a PUT changed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kMake = 0;
 constexpr int kSerial = 2;
+constexpr int kAssigned = 7;
+constexpr int kSerBy = 9;
 
 class Crash : public DeclaredFileFixture {
  protected:
@@ -33,8 +37,10 @@ class Crash : public DeclaredFileFixture {
   }
 
   // The child: opens the file and adds records from `first` on, writing each serial number whose
-  // ADD returned to `report`. Never returns.
-  [[noreturn]] void add_until_killed(int report, int first) {
+  // ADD returned to `report`, and changes the assignment and repair shop of an earlier record of
+  // its own after every other ADD. Never returns.
+  [[noreturn]] void add_until_killed(int report, int first, std::uint32_t seed) {
+    std::mt19937 random(seed);
     platform::HeadlessHost child_host;
     Runtime child{child_host.platform()};
     child.faults.report_pause = false;
@@ -49,29 +55,36 @@ class Crash : public DeclaredFileFixture {
         op_add(child, radio.file);
         if (child.error_code != 0) _exit(3);
         if (write(report, &serial, sizeof serial) != sizeof serial) _exit(4);
+        if (serial % 2 == 0) {
+          set_field(radio, kSerial, std::to_string(first + static_cast<int>(random() % static_cast<unsigned>(serial - first + 1))));
+          op_get(child, radio.file, radio.keys[1]);
+          if (child.error_code != 0) _exit(6);
+          set_field(radio, kAssigned, "A" + std::to_string(random() % 9));
+          set_field(radio, kSerBy, "SHOP" + std::to_string(random() % 6));
+          op_put(child, radio.file);
+          if (child.error_code != 0) _exit(7);
+        }
       }
     } catch (...) {
       _exit(5);
     }
   }
 
-  // Every live record is in every key with its value, and every key entry names a live record.
+  // Every live record is in every key once, under its value, and every key entry names a live
+  // record.
   void expect_keys_agree() {
     FileControlBlock& file = declared_file(radio).file;
     std::uint32_t live = file.slots - file.deleted;
     for (std::size_t k = 0; k < 5; ++k) {
       KeyControlBlock& key = key_block(radio, k);
-      EXPECT_TRUE(check_key_tree(runtime, key).empty()) << k;
+      std::vector<std::string> problems = check_key_tree(runtime, key);
       EXPECT_EQ(key.entries, live) << k;
+      std::vector<std::uint32_t> records = records_in_key_order(radio, k, problems);
+      std::sort(records.begin(), records.end());
+      EXPECT_EQ(std::adjacent_find(records.begin(), records.end()), records.end()) << "a record twice in key " << k;
+      EXPECT_EQ(records.size(), live) << k;
+      EXPECT_TRUE(problems.empty()) << problems.front();
     }
-    op_set(runtime, radio.keys[1]);
-    std::uint32_t seen = 0;
-    while (true) {
-      op_next(runtime, radio.file);
-      if (runtime.error_code != 0) break;
-      ++seen;
-    }
-    EXPECT_EQ(seen, live);
   }
 
   DeclaredShape radio;
@@ -93,7 +106,7 @@ TEST_F(Crash, EveryReturnedAddSurvivesAKill) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(pipe_ends[0]);
-      add_until_killed(pipe_ends[1], next_serial);
+      add_until_killed(pipe_ends[1], next_serial, static_cast<std::uint32_t>(random()));
     }
     close(pipe_ends[1]);
     usleep(static_cast<useconds_t>(20000 + random() % 150000));
