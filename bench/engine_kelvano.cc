@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -53,12 +54,18 @@ class OpenedSession : public DataSession {
 class EngineSide : public Side {
  public:
   EngineSide(const Workload& workload, const Places& places)
-      : workload_(workload), fast_(places.fast_directory), durable_(places.durable_directory) {}
+      : workload_(workload),
+        fast_(std::make_unique<OpenedSession>(places.fast_directory)),
+        durable_(places.durable_directory) {}
 
   double run(Operation operation, std::size_t begin, std::size_t end) override {
     switch (operation) {
-      case kLoadFast:
-        return load(fast_, begin, end);
+      case kLoadFast: {
+        double seconds = load(*fast_, begin, end);
+        // Nothing reads the fast files again: their session goes, so that peak memory is that of one.
+        if (end == workload_.radios.size()) fast_.reset();
+        return seconds;
+      }
       case kLoadDurable:
         return load(durable_, begin, end);
       case kScanByKey:
@@ -165,7 +172,7 @@ class EngineSide : public Side {
   }
 
   const Workload& workload_;
-  OpenedSession fast_;
+  std::unique_ptr<OpenedSession> fast_;
   OpenedSession durable_;
 };
 

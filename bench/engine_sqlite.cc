@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -94,9 +95,8 @@ class SqliteSide : public Side {
  public:
   SqliteSide(const Workload& workload, const Places& places)
       : workload_(workload),
-        fast_(places.fast_directory + "/radio.db", false),
+        fast_(std::make_unique<FastDatabase>(places.fast_directory + "/radio.db")),
         db_(places.durable_directory + "/radio.db", true),
-        fast_insert_(fast_, kInsert),
         insert_(db_, kInsert),
         scan_(db_, "SELECT * FROM radio ORDER BY make COLLATE NOCASE, id"),
         get_(db_, "SELECT * FROM radio WHERE ser_num = ? COLLATE NOCASE"),
@@ -108,7 +108,9 @@ class SqliteSide : public Side {
     Clock::time_point start = Clock::now();
     switch (operation) {
       case kLoadFast:
-        load(fast_, fast_insert_, begin, end);
+        load(fast_->db, fast_->insert, begin, end);
+        // Nothing reads the fast database again: it goes, so that peak memory is that of one.
+        if (end == workload_.radios.size()) fast_.reset();
         break;
       case kLoadDurable:
         load(db_, insert_, begin, end);
@@ -175,10 +177,16 @@ class SqliteSide : public Side {
     }
   }
 
+  // The database of the load without durability, with its INSERT.
+  struct FastDatabase {
+    explicit FastDatabase(const std::string& path) : db(path, false), insert(db, kInsert) {}
+    Database db;
+    Statement insert;
+  };
+
   const Workload& workload_;
-  Database fast_;
+  std::unique_ptr<FastDatabase> fast_;
   Database db_;
-  Statement fast_insert_;
   Statement insert_;
   Statement scan_;
   Statement get_;

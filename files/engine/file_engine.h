@@ -36,10 +36,12 @@ class FileEngine : public RuntimeExtension {
   std::set<int> touched;
   // Copies of key file nodes, shared by every key file of the runtime (the root of each key is
   // kept apart in its control block, and a CACHE statement's nodes in the key's own node cache).
-  BlockCache key_nodes{kKeyNodeSize, std::size_t{2} << 20};
+  // The two caches together take 1.5 MiB: at 100,000 radios more node cache buys little speed
+  // (the reads it saves come from the page cache) and costs the program's peak memory.
+  BlockCache key_nodes{kKeyNodeSize, std::size_t{1} << 20};
   // Copies of data file blocks for the reads of record slots; files opened shared read their
   // slots from the file, since another program's PUT may change a slot without the header.
-  BlockCache data_blocks{4096, std::size_t{1} << 20};
+  BlockCache data_blocks{4096, std::size_t{512} << 10};
   // The collating table loaded at start-up from the options file; without one bytes compare as
   // they are.
   std::optional<std::array<std::uint8_t, 256>> collating_table;

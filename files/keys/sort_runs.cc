@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kBuildText = "ERROR IN BUILD";
 // Entries read ahead per run during the merge.
 constexpr std::size_t kReadAhead = 256;
+// Entries written to the run file at a time when a run is spilled.
+constexpr std::size_t kSpillPieceEntries = 4096;
 }  // namespace
 
 bool sort_entry_less(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -42,6 +44,10 @@ void SortRuns::fail(int code) { raise_fatal_error(runtime_, kBuildText, code); }
 void SortRuns::add(std::uint32_t record, std::span<const std::uint8_t> value) {
   if (entries_.size() / entry_size() >= memory_entries_) spill();
   std::size_t at = entries_.size();
+  // The array grows by doubling up to the limit of a run, never past it.
+  if (at + entry_size() > entries_.capacity()) {
+    entries_.reserve(std::min(std::max(2 * entries_.capacity(), 64 * entry_size()), memory_entries_ * entry_size()));
+  }
   entries_.resize(at + entry_size());
   write_u32(entries_.data() + at, record);
   std::memcpy(entries_.data() + at + 4, value.data(), key_length_);
@@ -67,17 +73,22 @@ void SortRuns::spill() {
     run_handle_ = file_engine(runtime_).registry.enter(run_path_, file, -1);
     if (run_handle_ == 0) fail(kInvalidData);
   }
-  std::vector<std::uint8_t> sorted;
-  sorted.reserve(entries_.size());
-  for (std::uint32_t i : order_) sorted.insert(sorted.end(), entry(i), entry(i) + entry_size());
-  OpenFileEntry* run_file = file_engine(runtime_).registry.find(run_handle_);
-  platform::DosStatus status = run_file->file.write_at(run_end_, sorted.data(), sorted.size());
-  if (!status) fail(status.error);
   Run run;
   run.offset = static_cast<std::uint32_t>(run_end_);
   run.left = static_cast<std::uint16_t>(order_.size());
+  // The run goes out in pieces, so that the sorted copy never doubles the array's memory.
+  OpenFileEntry* run_file = file_engine(runtime_).registry.find(run_handle_);
+  std::vector<std::uint8_t> piece;
+  piece.reserve(kSpillPieceEntries * entry_size());
+  for (std::size_t first = 0; first < order_.size(); first += kSpillPieceEntries) {
+    piece.clear();
+    std::size_t last = std::min(order_.size(), first + kSpillPieceEntries);
+    for (std::size_t i = first; i < last; ++i) piece.insert(piece.end(), entry(order_[i]), entry(order_[i]) + entry_size());
+    platform::DosStatus status = run_file->file.write_at(run_end_, piece.data(), piece.size());
+    if (!status) fail(status.error);
+    run_end_ += piece.size();
+  }
   runs_.push_back(std::move(run));
-  run_end_ += sorted.size();
   entries_.clear();
   order_.clear();
 }
