@@ -242,6 +242,7 @@ void ScrollingList::list_find_record() {
     assign_long(target, pointer);
     files::op_skip(runtime_, list_.file, number(-1));
   }
+  blank_area();
   op_table_free(runtime_, list_.table);
   list_next_page();
 }

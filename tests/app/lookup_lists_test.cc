@@ -65,6 +65,24 @@ TEST_F(LookupTest, ALookupStartsAtTheCallersRadio) {
   EXPECT_EQ(bar("start", 2), 2);
 }
 
+// The look-up of the history by department number starts at the radio its GET found: its page
+// shows the radios' columns and nothing left of them, also where the bar's repeat rows were shown
+// when the window opened.
+TEST_F(LookupTest, ALookupStartedAtARecordShowsOnlyItsColumns) {
+  for (int i = 0; i < 20; ++i) add_radio("MAKE", "S" + std::to_string(100 + i), "D-1");
+  keys.press(PcKey::kEnter);
+  for (int i = 0; i < 6; ++i) keys.press(PcKey::kDown);
+  keys.press(PcKey::kEnter);  // Repair Records
+  for (int i = 0; i < 5; ++i) keys.press(PcKey::kDown);
+  keys.press(PcKey::kEnter).press(PcKey::kEnter).snapshot("lookup");  // History, by department number
+  keys.press(PcKey::kEsc, testing::kModCtrl).press(PcKey::kEsc);
+  run_program();
+  const auto [row, column] = frame_corner("lookup");
+  ASSERT_NE(row, 0) << screen_text("lookup");
+  EXPECT_EQ(rows("lookup", row + 3, column + 1, 5, 16), std::vector<std::string>(16, "")) << screen_text("lookup");
+  EXPECT_EQ(rows("lookup", row + 3, column + 6, 3, 16), std::vector<std::string>(16, "D-1"));
+}
+
 struct Answer {
   const char* name;
   std::vector<std::pair<PcKey, std::uint8_t>> keys;
