@@ -4,7 +4,6 @@
 #include "entry/key_statements.h"
 #include "files/records/record_statements.h"
 #include "screen/screen_statements.h"
-#include "table/clear.h"
 
 namespace kelvano {
 namespace {
@@ -26,13 +25,7 @@ void FormStatements::display(int field) { qvx::screen::op_display(kit_.runtime, 
 
 void FormStatements::update(int field) { qvx::screen::op_update(kit_.runtime, kit_.number(field)); }
 
-void FormStatements::clear(VariableRef file) { qvx::screen::op_clear(kit_.runtime, file); }
-
 void FormStatements::get(VariableRef file, VariableRef key) { qvx::files::op_get(kit_.runtime, file, key); }
-
-void FormStatements::get_number(VariableRef file, long record) {
-  qvx::files::op_get(kit_.runtime, file, kit_.number(record));
-}
 
 void FormStatements::add(VariableRef file) { qvx::files::op_add(kit_.runtime, file); }
 

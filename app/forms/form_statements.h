@@ -20,11 +20,8 @@ class FormStatements {
   void display(int field);
   void update(int field);
 
-  // CLEAR(file): its memo and record buffer blank.
-  void clear(VariableRef file);
-  // GET(file, key) and GET(file, record number).
+  // GET(file, key).
   void get(VariableRef file, VariableRef key);
-  void get_number(VariableRef file, long record);
   // ADD, PUT, DELETE of the file's record.
   void add(VariableRef file);
   void put(VariableRef file);

@@ -12,12 +12,19 @@
 #include <vector>
 
 #include "app/forms/form_statements.h"
+#include "files/records/record_statements.h"
+#include "table/clear.h"
 #include "tests/app/program_harness.h"
 #include "tools/kelvano_db.h"
 
 namespace kelvano::testing {
 
 inline constexpr int kAnyRequest = -1;
+
+// GET(file, record number): record `record` of `file` into its buffer (an error when there is none).
+inline void get_record(Kit& kit, VariableRef file, long record) {
+  qvx::files::op_get(kit.runtime, file, kit.number(record));
+}
 
 class FormTest : public ProgramTest {
  protected:
@@ -75,10 +82,9 @@ class FormTest : public ProgramTest {
   // `prepare` runs first, on the open files.
   void call_on_record(Proc proc, int request, VariableRef file, long record, std::function<void(Kit&)> prepare = {}) {
     instead_of_title([=, this](Kit& kit) {
-      FormStatements statements(kit);
       if (prepare) prepare(kit);
-      statements.clear(file);
-      statements.get_number(file, record);
+      qvx::screen::op_clear(kit.runtime, file);
+      get_record(kit, file, record);
       kit.set_request(request);
       kit.call(proc);
       request_after = kit.request();

@@ -84,7 +84,7 @@ TEST_F(ProblemWindowTest, ARepairGoneIsNotWrittenBack) {
   two_repairs();
   call_on_record(Proc::SHO_PROBLEM, REQ_CHANGE, repairs(), 1, [](Kit& kit) {
     FormStatements statements(kit);
-    statements.get_number(kit.globals.files.repairs.file, 1);
+    testing::get_record(kit, kit.globals.files.repairs.file, 1);
     statements.erase(kit.globals.files.repairs.file);
     ASSERT_EQ(kit.error_code(), 0);
   });

@@ -30,7 +30,7 @@ class RadioFormTest : public testing::FormTest {
     return [](Kit& kit) {
       FormStatements statements(kit);
       const FileRefs& radio = kit.globals.files.radio;
-      statements.get_number(radio.file, 1);
+      testing::get_record(kit, radio.file, 1);
       kit.assign(radio.fields[RAD_PRICE], kit.number(12345));
       statements.put(radio.file);
       ASSERT_EQ(kit.error_code(), 0);
@@ -218,7 +218,7 @@ TEST_F(RadioFormTest, AWriteContinuedFromTheStopScreenKeepsTheFormOpenWithTheErr
   two_radios();
   instead_of_title([this](Kit& kit) {
     FormStatements statements(kit);
-    statements.get_number(radio(), 1);
+    testing::get_record(kit, radio(), 1);
     statements.erase(radio());
     kit.set_request(REQ_CHANGE);
     kit.call(Proc::UPD_RADIO);

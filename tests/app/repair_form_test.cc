@@ -42,7 +42,7 @@ class RepairFormTest : public testing::FormTest {
   static void cost_12345(Kit& kit) {
     FormStatements statements(kit);
     const FileRefs& repairs = kit.globals.files.repairs;
-    statements.get_number(repairs.file, 1);
+    testing::get_record(kit, repairs.file, 1);
     kit.assign(repairs.fields[REP_COST], kit.number(12345));
     statements.put(repairs.file);
     ASSERT_EQ(kit.error_code(), 0);
