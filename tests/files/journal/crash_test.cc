@@ -90,7 +90,7 @@ class Crash : public DeclaredFileFixture {
   DeclaredShape radio;
 };
 
-TEST_F(Crash, EveryReturnedAddSurvivesAKill) {
+TEST_F(Crash, EveryReturnedStatementSurvivesAKillAndNoEntryKeepsAnOldValue) {
   op_create(runtime, radio.file);
   ASSERT_EQ(runtime.error_code, 0);
   ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
