@@ -40,7 +40,7 @@ class DateReportTest : public testing::ReportProgramTest,
                     const std::string& selected_dept = "", const std::string& selected_ser = "") {
     run_steps([&](Kit& kit) {
       add_radio(kit, radio);
-      add_radio(kit, RadioValues{"Kenwood", "TK-290", "KW-77", " 1/02/90", "D-200", "410.00", "FIRE", "OK", "North"});
+      add_radio(kit, RadioValues{"Kestrel", "TK-290", "KW-77", " 1/02/90", "D-200", "410.00", "FIRE", "OK", "North"});
       for (const RepairValues& repair : repairs) add_repair(kit, repair);
       kit.assign(kit.globals.start_date, start);
       kit.assign(kit.globals.stop_date, stop);
@@ -56,7 +56,7 @@ class DateReportTest : public testing::ReportProgramTest,
                         "C-" + invoice};
   }
 
-  RadioValues radio{"Motorola", "HT-220", "MT-4411-A", " 3/15/88", "D-100", "1250.00", "POLICE", "OK", "Radio Fixers"};
+  RadioValues radio{"Meridian", "HT-220", "MT-4411-A", " 3/15/88", "D-100", "1250.00", "POLICE", "OK", "Radio Fixers"};
 };
 
 TEST_P(DateReportTest, TheMaintenanceReportDeductsWhatTheWarrantyCovered) {
@@ -67,7 +67,7 @@ TEST_P(DateReportTest, TheMaintenanceReportDeductsWhatTheWarrantyCovered) {
                 repair_of("12/31/89", "INV-6", "10.00", "No")},
                "D-100");
   const std::string job = report_bytes();
-  EXPECT_NE(job.find("Make: Motorola"), std::string::npos) << "the radio in the header";
+  EXPECT_NE(job.find("Make: Meridian"), std::string::npos) << "the radio in the header";
   EXPECT_EQ(job.find("INV-4"), std::string::npos) << "a repair of 1990";
   EXPECT_EQ(job.find("INV-5"), std::string::npos) << "another radio's repair";
   EXPECT_NE(job.find("Not Covered"), std::string::npos);
@@ -104,7 +104,7 @@ TEST_P(DateReportTest, EveryPageHeaderOfAMaintenanceReportShowsTheRadio) {
   const std::string job = report_bytes();
   const std::size_t second_page = job.find("Page   2");
   ASSERT_NE(second_page, std::string::npos);
-  EXPECT_NE(job.find("Make: Motorola", job.find("Page   1")), std::string::npos);
+  EXPECT_NE(job.find("Make: Meridian", job.find("Page   1")), std::string::npos);
   EXPECT_NE(job.find(amount_line("Less Those Under Warranty  -", "$120.00")), std::string::npos);
 }
 

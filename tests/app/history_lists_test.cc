@@ -30,7 +30,7 @@ class HistoryListTest : public testing::ListProgramTest {
   int bar(const std::string& name) { return bar_row(name, kFirstRow, 2, kPageRows, kBar); }
   // Repairs of D-7 on the 1st to the 20th of March 1990, invoices "M01" to "M20", and one of D-2.
   void add_march() {
-    add_radio("MOTOROLA", "A100", "D-7");
+    add_radio("MERIDIAN", "A100", "D-7");
     for (int day = 1; day <= 20; ++day) {
       const std::string dd = std::string(1, static_cast<char>('0' + day / 10)) + static_cast<char>('0' + day % 10);
       add_repair("3/" + dd + "/90", "M" + dd, "A100", "D-7", {{"PROBLEM", "problem of M" + dd}});
@@ -40,7 +40,7 @@ class HistoryListTest : public testing::ListProgramTest {
 };
 
 TEST_F(HistoryListTest, AHistoryForADepartmentNoRadioHasListsItsRepairsUnderABlankSerialNumber) {
-  add_radio("MOTOROLA", "A100", "D-7");
+  add_radio("MERIDIAN", "A100", "D-7");
   add_repair("1/15/90", "INV-1", "X9", "D-9");
   add_repair("2/15/90", "INV-2", "A100", "D-7");
   add_repair("3/15/90", "INV-3", "X8", "D-9");
@@ -56,7 +56,7 @@ TEST_F(HistoryListTest, AHistoryForADepartmentNoRadioHasListsItsRepairsUnderABla
 // The repair form is called to add the first repair, with the radio's numbers filled in; when it
 // adds nothing the list returns without waiting for a key.
 TEST_F(HistoryListTest, AnEmptyHistoryReturnsWithoutWaitingWhenNoRepairIsAdded) {
-  add_radio("KENWOOD", "B200", "D-5");
+  add_radio("KESTREL", "B200", "D-5");
   add_repair("1/15/90", "INV-1", "A100", "D-7");
   stand_in(Proc::UPDT_REPAIR, DataFile::kRepairs);
   EXPECT_EQ(run_history(Proc::SHO_HST_DN, "D-5"), 0);
@@ -211,7 +211,7 @@ class HistoryFilterTest : public HistoryListTest, public ::testing::WithParamInt
 
 TEST_P(HistoryFilterTest, TheFilterTakesTheRepairsTheKeyFindsWhateverTheirCase) {
   const LowerCase& c = GetParam();
-  add_radio("MOTOROLA", "A100", "D-7");
+  add_radio("MERIDIAN", "A100", "D-7");
   add_repair("1/15/90", "UPPER", "A100", "D-7");
   add(DataFile::kRepairs, {{"DATE", "2/15/90"}, {"INVOICE", "LOWER"}}, c.raw);
   add_repair("3/15/90", "OTHER", "B200", "D-2");

@@ -43,12 +43,12 @@ constexpr Shown kLists[] = {
 class ListScreenTest : public testing::ListProgramTest, public ::testing::WithParamInterface<Shown> {
  protected:
   void add_sample() {
-    add_radio("MOTOROLA", "A100", "D-7",
+    add_radio("MERIDIAN", "A100", "D-7",
               {{"MODEL", "HT-1000"}, {"CHAN", "7"}, {"PRICE", "12.5"}, {"ASSIGNED", "FIRE"}, {"STATUS", "In"},
                {"SER_BY", "RADIO SHOP"}, {"PURCHASE", "3/04/88"}});
-    add_radio("KENWOOD", "B200", "D-2",
+    add_radio("KESTREL", "B200", "D-2",
               {{"MODEL", "TK-200"}, {"CHAN", "16"}, {"PRICE", "450"}, {"ASSIGNED", "POLICE"}, {"STATUS", "Out"}});
-    add_radio("ICOM", "C300", "D-7",
+    add_radio("IBEX", "C300", "D-7",
               {{"MODEL", "IC-F3"}, {"CHAN", "2"}, {"PRICE", "9999.99"}, {"ASSIGNED", "PARKS"}, {"STATUS", "Down"},
                {"SER_BY", "COMMS INC"}});
     add_repair("12/01/89", "INV-1", "C300", "D-7",

@@ -26,9 +26,9 @@ std::string two_digits(int n) {
 class ListsWithFormsTest : public testing::ListProgramTest {
  protected:
   void add_sample() {
-    add_radio("MOTOROLA", "A100", "D-7", {{"MODEL", "HT-1000"}});
-    add_radio("KENWOOD", "B200", "D-2", {{"MODEL", "TK-200"}});
-    add_radio("ICOM", "C300", "D-5", {{"MODEL", "IC-F3"}});
+    add_radio("MERIDIAN", "A100", "D-7", {{"MODEL", "HT-1000"}});
+    add_radio("KESTREL", "B200", "D-2", {{"MODEL", "TK-200"}});
+    add_radio("IBEX", "C300", "D-5", {{"MODEL", "IC-F3"}});
     add_repair("1/15/90", "INV-1", "A100", "D-7", {{"COST", "120"}, {"SER_BY", "RADIO SHOP"}});
     add_repair("3/03/90", "INV-2", "B200", "D-2", {{"COST", "9.99"}});
   }
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LookupFromFormTest,
                            return std::string(proc_name(info.param.lookup));
                          });
 
-// A history chosen from the history menu (the radio KENWOOD B200 of D-2 picked in the look-up):
+// A history chosen from the history menu (the radio KESTREL B200 of D-2 picked in the look-up):
 // Ins brings the repair form with the radio's numbers filled in, the repair typed is added to the
 // history with the bar on it, and the file holds it as the radio's.
 struct HistoryPath {

@@ -61,7 +61,7 @@ class RadioReportTest : public testing::ReportProgramTest,
     return radios;
   }
 
-  const std::vector<std::string> three_makes{"Motorola", "Kenwood", "Icom"};
+  const std::vector<std::string> three_makes{"Meridian", "Kestrel", "Ibex"};
 };
 
 TEST_P(RadioReportTest, FortyRadiosOfThreeMakesPrintThreeGroupsAndAGrandTotal) {
@@ -74,7 +74,7 @@ TEST_P(RadioReportTest, FortyRadiosOfThreeMakesPrintThreeGroupsAndAGrandTotal) {
 }
 
 TEST_P(RadioReportTest, ASingleGroupBreaksThePageAfterTheSeventeenthDetail) {
-  print_radios(Proc::RPT_MAKE, samples(20, {"Motorola"}));
+  print_radios(Proc::RPT_MAKE, samples(20, {"Meridian"}));
   const std::string job = report_bytes();
   const std::size_t first_footer = job.find("PAGE   1");
   ASSERT_NE(first_footer, std::string::npos);
@@ -90,11 +90,11 @@ TEST_P(RadioReportTest, EverySerialNumberIsAGroupOfItsOwn) {
 }
 
 TEST_P(RadioReportTest, MakesThatDifferOnlyInCaseAreOneGroup) {
-  std::vector<RadioValues> radios = samples(4, {"Motorola", "MOTOROLA", "motorola", "Kenwood"});
+  std::vector<RadioValues> radios = samples(4, {"Meridian", "MERIDIAN", "meridian", "Kestrel"});
   print_radios(Proc::RPT_MAKE, radios);
   const std::string job = report_bytes();
-  EXPECT_EQ(count_of(job, "=======\n\r"), 3u) << "Kenwood, the three spellings of Motorola, the grand total";
-  // Radio 3 is Kenwood (30.75); radios 1, 2 and 4 are Motorola (10.25 + 20.50 + 41.00).
+  EXPECT_EQ(count_of(job, "=======\n\r"), 3u) << "Kestrel, the three spellings of Meridian, the grand total";
+  // Radio 3 is Kestrel (30.75); radios 1, 2 and 4 are Meridian (10.25 + 20.50 + 41.00).
   EXPECT_NE(job.find(total_line("30.75")), std::string::npos);
   EXPECT_NE(job.find(total_line("71.75")), std::string::npos);
   EXPECT_NE(job.find(total_line("102.50")), std::string::npos);
@@ -102,13 +102,13 @@ TEST_P(RadioReportTest, MakesThatDifferOnlyInCaseAreOneGroup) {
 }
 
 TEST_P(RadioReportTest, TotalsAboveWhatThePricePictureShowsPrintTheirValue) {
-  std::vector<RadioValues> radios = samples(3, {"Motorola"});
+  std::vector<RadioValues> radios = samples(3, {"Meridian"});
   for (RadioValues& radio : radios) radio.price = "9999.99";
   radios.push_back(sample_radio(4, {"Zenith"}));
   radios.back().price = "0.01";
   print_radios(Proc::RPT_MAKE, radios);
   const std::string job = report_bytes();
-  EXPECT_NE(job.find(total_line("29999.97")), std::string::npos) << "the Motorola subtotal";
+  EXPECT_NE(job.find(total_line("29999.97")), std::string::npos) << "the Meridian subtotal";
   EXPECT_NE(job.find(total_line("0.01")), std::string::npos) << "the Zenith subtotal";
   EXPECT_NE(job.find(total_line("29999.98")), std::string::npos) << "the grand total";
   expect_printed("rpt_make_large_totals", job);

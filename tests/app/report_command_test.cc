@@ -55,7 +55,7 @@ class ReportCommandTest : public testing::ReportProgramTest {
 
   // 30 radios of three makes over two pages, and repairs of two radios over two years.
   static void fill_files(Kit& kit) {
-    const char* makes[] = {"Motorola", "Kenwood", "Icom"};
+    const char* makes[] = {"Meridian", "Kestrel", "Ibex"};
     const char* shops[] = {"North Shop", "Radio Fixers"};
     for (int n = 1; n <= 30; ++n) {
       const std::string number = std::to_string(n);

@@ -58,9 +58,9 @@ class ReportSpoolerTest : public testing::ReportProgramTest {
   // Prints RPT_MAKE over three radios, then again.
   void print_twice() {
     run_steps([](Kit& kit) {
-      add_radio(kit, RadioValues{"Motorola", "HT-220", "SN-1", " 3/15/88", "D-1", "100.00", "POLICE", "OK", "North"});
-      add_radio(kit, RadioValues{"Kenwood", "TK-290", "SN-2", " 4/15/88", "D-2", "200.00", "FIRE", "OK", "North"});
-      add_radio(kit, RadioValues{"Icom", "IC-F3", "SN-3", " 5/15/88", "D-3", "300.00", "PARKS", "REP", "South"});
+      add_radio(kit, RadioValues{"Meridian", "HT-220", "SN-1", " 3/15/88", "D-1", "100.00", "POLICE", "OK", "North"});
+      add_radio(kit, RadioValues{"Kestrel", "TK-290", "SN-2", " 4/15/88", "D-2", "200.00", "FIRE", "OK", "North"});
+      add_radio(kit, RadioValues{"Ibex", "IC-F3", "SN-3", " 5/15/88", "D-3", "300.00", "PARKS", "REP", "South"});
       kit.call(Proc::RPT_MAKE);
       kit.call(Proc::RPT_MAKE);
     });

@@ -26,7 +26,7 @@ class ScreenFieldsTest : public ScreenTest {
     price.blank_left = true;
     price_picture = local.picture(number_picture(price));
     name_picture = local.picture(string_picture(10));
-    name = local.string_variable(10, "Motorola");
+    name = local.string_variable(10, "Meridian");
     cost = local.real_variable();
     index = local.byte_variable();
     status = local.string_variable(4, "Out");
@@ -93,8 +93,8 @@ TEST_F(ScreenFieldsTest, OpenListsTheFieldsWithTheirScreenValues) {
   EXPECT_EQ(first.screen_value.length, 10);
   EXPECT_EQ(first.screen_value.row, 2);
   EXPECT_EQ(first.screen_value.column, 10);
-  EXPECT_EQ(first.value(1), "Motorola  ");
-  EXPECT_EQ(text_at(2, 10, 10), "Motorola  ");
+  EXPECT_EQ(first.value(1), "Meridian  ");
+  EXPECT_EQ(text_at(2, 10, 10), "Meridian  ");
   EXPECT_EQ(attribute_at(2, 10), 0x1F);
   EXPECT_EQ(screen.field(2).screen_value.kind, VK_SCREEN_PICTURE);
   EXPECT_EQ(screen.field(2).value(1), "  12.50");
@@ -121,10 +121,10 @@ TEST_F(ScreenFieldsTest, DisplayUpdateAndEraseOverARange) {
   EXPECT_EQ(text_at(14, 40, 7), "   7.00") << "either order, every repeat index";
   EXPECT_EQ(screen.field(5).current_choice, 1) << "the choice equal to the value";
 
-  screen::field_show(runtime, screen, screen.field(1), 1, "Kenwood");
+  screen::field_show(runtime, screen, screen.field(1), 1, "Kestrel");
   screen::field_show(runtime, screen, screen.field(7), 2, "bar text");
   screen::op_update(runtime, kNoVariable, kNoVariable);
-  EXPECT_EQ(text_of(name), "Kenwood   ");
+  EXPECT_EQ(text_of(name), "Kestrel   ");
   EXPECT_EQ(text_of(index), "0") << "a list point field keeps its variable";
 
   screen::op_erase(runtime, number(1), number(2));
@@ -191,7 +191,7 @@ TEST_F(ScreenFieldsTest, WithoutAScreenTheRangeStatementsDoNothing) {
   screen::op_update(runtime, kNoVariable, kNoVariable);
   screen::op_erase(runtime, kNoVariable, kNoVariable);
   EXPECT_EQ(screen::field_entry_at(runtime, 1), nullptr);
-  EXPECT_EQ(text_of(name), "Motorola  ");
+  EXPECT_EQ(text_of(name), "Meridian  ");
 }
 
 TEST_F(ScreenFieldsTest, MonochromeMappingAtOpen) {

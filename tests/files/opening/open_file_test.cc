@@ -121,8 +121,8 @@ TEST_F(OpenFile, CreateWithoutTheCreateAttributeTouchesNothing) {
 
 TEST_F(OpenFile, CreateOfAnOpenFileEmptiesIt) {
   op_create(runtime, radio.file);
-  add_radio("MOTOROLA", "S1");
-  add_radio("KENWOOD", "S2");
+  add_radio("MERIDIAN", "S1");
+  add_radio("KESTREL", "S2");
   EXPECT_EQ(declared_file(radio).file.slots, 2u);
   op_create(runtime, radio.file);
   ASSERT_EQ(runtime.error_code, 0);
@@ -134,7 +134,7 @@ TEST_F(OpenFile, CreateOfAnOpenFileEmptiesIt) {
 
 TEST_F(OpenFile, APendingBitWithoutLogIsClearedAndOnlyTheAttributeWordChanges) {
   op_create(runtime, radio.file);
-  add_radio("MOTOROLA", "S1");
+  add_radio("MERIDIAN", "S1");
   ASSERT_EQ(close_file(runtime, declared_file(radio)), 0);
   std::vector<std::uint8_t> bytes = bytes_of("RADIO.DAT");
   write_u16(bytes.data() + 2, static_cast<std::uint16_t>(read_u16(bytes.data() + 2) | ATTR_LOG_PENDING));
