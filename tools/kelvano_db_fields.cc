@@ -41,6 +41,24 @@ void store_text(const FieldLayout& field, std::string_view text, std::span<std::
   std::memcpy(at, text.data(), std::min<std::size_t>(text.size(), field.length));
 }
 
+// Bytes in hexadecimal, "00 A0 15 24".
+std::string hex_text(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    if (!text.empty()) text += ' ';
+    text += pair;
+  }
+  return text;
+}
+
+// Text bytes as a message shows them: in quotes when they are printable ASCII, else in hexadecimal.
+std::string shown_text(std::span<const std::uint8_t> bytes) {
+  bool printable = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; });
+  return printable ? "\"" + std::string(bytes.begin(), bytes.end()) + "\"" : hex_text(bytes);
+}
+
 std::string choice_list(const std::vector<std::string_view>& choices) {
   std::string list;
   for (std::string_view choice : choices) list += (list.empty() ? "" : ", ") + std::string(choice);
@@ -109,28 +127,6 @@ std::optional<std::string> date_text(std::string_view value) {
   if (day <= 0) return std::nullopt;
   return qvx::picture_format(picture, day);
 }
-
-namespace {
-
-// Bytes in hexadecimal, "00 A0 15 24".
-std::string hex_text(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    char pair[4];
-    std::snprintf(pair, sizeof pair, "%02X", b);
-    if (!text.empty()) text += ' ';
-    text += pair;
-  }
-  return text;
-}
-
-// Text bytes as a message shows them: in quotes when they are printable ASCII, else in hexadecimal.
-std::string shown_text(std::span<const std::uint8_t> bytes) {
-  bool printable = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; });
-  return printable ? "\"" + std::string(bytes.begin(), bytes.end()) + "\"" : hex_text(bytes);
-}
-
-}  // namespace
 
 std::optional<std::string> stored_value_fault(const FieldLayout& field, std::span<const std::uint8_t> record) {
   std::span<const std::uint8_t> value = record.subspan(field.offset, field.length);
