@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -32,15 +34,26 @@ constexpr const char* kSetFiles[] = {"REPAIRS.DAT", "REPAIRS.MEM", "REPAIRS.K01"
 // the user would with Ctrl-Break, instead of waiting.
 struct HeaderBusy {};
 
-// The sound sample, made once with the data tool.
-std::string sound_set(fuzzing::FuzzWorkspace& workspace) {
+// The sound sample's REPAIRS files, made once with the data tool and kept in memory: each input
+// writes them out again (copying them from disk through the system's file copy failed once under
+// load, a failure of the harness, not of the engine).
+std::map<std::string, std::string> sound_set(fuzzing::FuzzWorkspace& workspace) {
   std::string directory = workspace.path("sound");
   fs::create_directories(directory);
   std::istringstream in;
   std::ostringstream out, err;
   kelvano::db::run_kelvano_db({"-d", directory, "sample", "--radios", "8", "--repairs", "120", "--seed", "7"}, in,
                               out, err);
-  return directory;
+  std::map<std::string, std::string> files;
+  for (const char* name : kSetFiles) {
+    std::ifstream file(directory + "/" + name, std::ios::binary);
+    files[name] = std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  return files;
+}
+
+void write_file(const std::string& path, const char* bytes, std::size_t size) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes, static_cast<std::streamsize>(size));
 }
 
 void walk(Runtime& runtime, VariableRef file, int steps) {
@@ -85,16 +98,20 @@ void exercise(DataSession& session, std::uint8_t choice) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzzing::FuzzWorkspace workspace;
-  static const std::string sound = sound_set(workspace);
+  static const std::map<std::string, std::string> sound = sound_set(workspace);
   if (size < 2) return 0;
   const std::string run = workspace.path("run");
   std::error_code ignored;
   fs::remove_all(run, ignored);
   fs::create_directories(run);
-  for (const char* name : kSetFiles) fs::copy_file(sound + "/" + name, run + "/" + name);
   const char* replaced = kSetFiles[data[0] % std::size(kSetFiles)];
-  std::ofstream(run + "/" + replaced, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
+  for (const auto& [name, bytes] : sound) {
+    if (name == replaced) {
+      write_file(run + "/" + name, reinterpret_cast<const char*>(data + 2), size - 2);
+    } else {
+      write_file(run + "/" + name, bytes.data(), bytes.size());
+    }
+  }
   try {
     DataSession session(run);
     file_engine(session.runtime()).on_header_wait = [](Runtime&) { throw HeaderBusy{}; };
