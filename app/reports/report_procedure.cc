@@ -56,14 +56,15 @@ void ReportProcedure::run(Kit& kit) {
 }
 
 bool ReportProcedure::ask_dates(Kit& kit) {
-  // ST_SP answers 0 in the request code only when its dates were taken; the caller's code comes
-  // back afterwards.
+  // ST_SP sets the request code to 0 only when its dates were taken, and 0 it stays: the title
+  // ends the program at the next return to it. A window left without its dates leaves the
+  // caller's code as it was.
   const int caller_request = kit.request();
   kit.set_request(REQ_ADD);
   kit.call(Proc::ST_SP);
-  const bool taken = kit.request() == REQ_DONE;
+  if (kit.request() == REQ_DONE) return true;
   kit.set_request(caller_request);
-  return taken;
+  return false;
 }
 
 bool ReportProcedure::print(Kit& kit, VariableRef section) {

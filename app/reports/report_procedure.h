@@ -78,7 +78,8 @@ class ReportProcedure : public Procedure {
   bool abort_check(Kit& kit);
   // CLOSE of the report and GET(file, saved_pointer).
   void finish(Kit& kit);
-  // ST_SP with the caller's request code put back afterwards: true when the dates were taken.
+  // ST_SP, the caller's request code put back when it was left without its dates: true when the
+  // dates were taken.
   bool ask_dates(Kit& kit);
 
   ReportSource source_;

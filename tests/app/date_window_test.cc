@@ -44,7 +44,7 @@ class StopDateLeftEmpty : public DateWindowTest, public ::testing::WithParamInte
 
 TEST_P(StopDateLeftEmpty, IsToday) {
   keys.snapshot("date_window").type("120226").press(PcKey::kEnter).press(PcKey::kEnter);
-  EXPECT_EQ(print_repairs(), REQ_CHANGE) << "the caller's request code comes back";
+  EXPECT_EQ(print_repairs(), REQ_DONE) << "a completed date window leaves the request code 0";
   expect_golden("date_window");
   EXPECT_EQ(stop_date, "12/22/26");
   const std::string job = report_bytes();

@@ -570,16 +570,8 @@ TEST_P(JourneyTest, EveryReportIsPrintedToAFile) {
     expect(report.command[0] == "repairs" ? "Repair Records Menu" : "Menu of Reports");
   }
   press(Key::kEsc);
-  // Whether the title waits again after a report's date window depends on the request code the
-  // report leaves, which the application's own tests settle; either way Esc there ends the program.
-  std::string screen;
-  ASSERT_TRUE(session_->wait_until(
-      [](const std::string& shown) {
-        return shown.find("exit=") != std::string::npos || shown.find("Press [ENTER] to Continue") != std::string::npos;
-      },
-      &screen))
-      << screen;
-  if (session_->screen().find("exit=") == std::string::npos) end_from_title();
+  // The list of all repairs completed its date window, which leaves the request code 0: on the way
+  // back the title no longer waits, the program ends.
   expect_ended(0);
   const std::string text = printed_text();
   if (demonstration()) {  // the radios and repairs are in their reports
