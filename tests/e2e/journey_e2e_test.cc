@@ -79,8 +79,8 @@ class JourneyTest : public testing::TestWithParam<std::tuple<Dialect, Data>> {
   }
 
   // Row `row` (1-based) of the screen.
-  std::string row(int row) const {
-    const std::string screen = session_->screen();
+  std::string row(int row) const { return row_of(session_->screen(), row); }
+  static std::string row_of(const std::string& screen, int row) {
     std::size_t start = 0;
     for (int n = 1; n < row && start != std::string::npos; ++n) start = screen.find('\n', start) + 1;
     return screen.substr(start, screen.find('\n', start) - start);
@@ -97,16 +97,22 @@ class JourneyTest : public testing::TestWithParam<std::tuple<Dialect, Data>> {
         << "row " << n << " never showed: " << text << (was ? " instead of: " + *was : "") << "\n" << screen;
     return row(n);
   }
-  // Waits until row `n` shows a letter or digit (the list's rows are filled); returns the row.
+  // Waits until row `n` shows a letter or digit (the list's rows are filled) on a screen that stayed
+  // the same since the poll before, so that a page shown while it was being painted is not taken;
+  // returns the row.
   std::string expect_row_filled(int n) {
     if (HasFatalFailure()) return "";
     std::string screen;
-    const auto filled = [&](const std::string&) {
-      const std::string now = row(n);
-      return std::any_of(now.begin(), now.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    std::string before;
+    const auto filled = [&](const std::string& shown) {
+      const bool settled = shown == before;
+      before = shown;
+      const std::string now = row_of(shown, n);
+      return settled &&
+             std::any_of(now.begin(), now.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     };
     EXPECT_TRUE(session_->wait_until(filled, &screen)) << "row " << n << " stayed empty\n" << screen;
-    return row(n);
+    return row_of(screen, n);
   }
   // Waits until row `n` is no longer `was`; returns the row.
   std::string expect_row_changed(int n, const std::string& was) { return expect_row(n, "", &was); }
