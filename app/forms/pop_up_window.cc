@@ -1,19 +1,8 @@
 #include "app/forms/pop_up_window.h"
 
-#include <string>
-
 #include "app/screens/shaded_frame.h"
 
 namespace kelvano {
-namespace {
-
-// One line of the box: its left end, the fill between, its right end. A fill of 0x00 paints
-// nothing, so the inside keeps the window's colour.
-std::string box_line(int width, char left, char fill, char right) {
-  return left + std::string(static_cast<std::size_t>(width - 2), fill) + right;
-}
-
-}  // namespace
 
 qvx::VariableRef begin_pop_up_window(qvx::screen::ScreenBuilder& screen, const PopUpWindow& window) {
   qvx::screen::ScreenSpec spec;

@@ -32,23 +32,17 @@ VariableRef number_picture(qvx::DeclarationBuilder& own, int integer_digits, int
   return own.picture(qvx::number_picture(options));
 }
 
-// One line of the box: its left end, what lies between, its right end. The inside of a side line
-// is 0x00, which paints nothing: the areas under it show through.
-std::string box_line(char left, char between, char right, int width) {
-  return left + std::string(static_cast<std::size_t>(width - 2), between) + right;
-}
-
 void add_box(s::ScreenBuilder& screen, const ListLook& look, int width) {
   for (int row = 1; row <= look.box_bottom; ++row) {
     std::string line;
     if (row == 1) {
-      line = box_line('\xC9', '\xCD', '\xBB', width);
+      line = box_line(width, '\xC9', '\xCD', '\xBB');
     } else if (row == look.box_bottom) {
-      line = box_line('\xC8', '\xCD', '\xBC', width);
+      line = box_line(width, '\xC8', '\xCD', '\xBC');
     } else if (row == look.tee_rows[0] || row == look.tee_rows[1]) {
-      line = box_line('\xCC', '\xCD', '\xB9', width);
+      line = box_line(width, '\xCC', '\xCD', '\xB9');
     } else {
-      line = box_line('\xBA', '\0', '\xBA', width);
+      line = box_line(width, '\xBA', '\0', '\xBA');
     }
     screen.text(at(row, 1, look.box_colour), line);
   }

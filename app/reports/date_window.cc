@@ -17,6 +17,7 @@
 
 #include "app/program/kit.h"
 #include "app/program/procedure.h"
+#include "app/screens/shaded_frame.h"
 #include "core/operations/text_operations.h"
 #include "entry/accept_state.h"
 #include "picture/picture_operations.h"
@@ -36,18 +37,10 @@ constexpr int kStartField = 2;
 constexpr int kStopField = 3;
 constexpr int kLastControlPoint = 4;
 
-qvx::screen::ItemSpec item_at(int row, int column) {
-  qvx::screen::ItemSpec item;
-  item.row = static_cast<std::uint8_t>(row);
-  item.column = static_cast<std::uint8_t>(column);
-  item.colour = kColour;
-  return item;
-}
+qvx::screen::ItemSpec item_at(int row, int column) { return at(row, column, kColour); }
 
 // One line of the double-line frame.
-std::string frame_line(char left, char fill, char right) {
-  return left + std::string(kFrameColumns - 2, fill) + right;
-}
+std::string frame_line(char left, char fill, char right) { return box_line(kFrameColumns, left, fill, right); }
 
 class DateWindow : public Procedure {
  public:

@@ -13,10 +13,14 @@ constexpr int kColumns = 80;
 
 // One line of the frame: its left corner or side, the fill between, its right corner or side.
 std::string frame_line(const ShadedFrame& frame, char left, char fill, char right) {
-  return left + std::string(static_cast<std::size_t>(frame.right - frame.left - 1), fill) + right;
+  return box_line(frame.right - frame.left + 1, left, fill, right);
 }
 
 }  // namespace
+
+std::string box_line(int width, char left, char fill, char right) {
+  return left + std::string(static_cast<std::size_t>(width - 2), fill) + right;
+}
 
 qvx::screen::ItemSpec at(int row, int column, std::uint8_t colour) {
   qvx::screen::ItemSpec item;

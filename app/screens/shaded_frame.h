@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "screen/screen_builder.h"
 
@@ -21,6 +22,10 @@ struct ShadedFrame {
 
 // Appends the shading, the frame, its inside and its shadow as texts of the screen being built.
 void add_shaded_frame(qvx::screen::ScreenBuilder& screen, const ShadedFrame& frame);
+
+// One line of a box `width` cells wide: its left end, the fill between, its right end. A fill of
+// 0x00 paints nothing, so what lies under the inside shows through.
+std::string box_line(int width, char left, char fill, char right);
 
 // An item at (row, column) in `colour`.
 qvx::screen::ItemSpec at(int row, int column, std::uint8_t colour);
