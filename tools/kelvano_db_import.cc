@@ -4,6 +4,7 @@
 
 #include "core/errors/fatal_error.h"
 #include "files/records/record_statements.h"
+#include "files/records/record_statements_support.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_csv.h"
 #include "tools/kelvano_db_fields.h"
@@ -13,8 +14,6 @@
 namespace kelvano::db {
 
 namespace {
-
-constexpr int kCreatesDuplicateKey = 40;
 
 // The size of the input when it is a file that can be measured (0 for a pipe or a terminal).
 std::uint64_t input_size(std::istream& in) {
@@ -77,7 +76,7 @@ int command_import(DataSession& session, DataFile file, std::istream& csv, std::
       continue;
     }
     qvx::files::op_add(runtime, session.refs(file).file);
-    if (runtime.error_code == kCreatesDuplicateKey) {
+    if (runtime.error_code == qvx::files::kCreatesDuplicateKey) {
       reject("SER_NUM " + quoted_value(column_text(session, file, "SER_NUM")) + " is already on file");
       continue;
     }

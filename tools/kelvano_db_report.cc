@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "files/keys/key_file.h"
+#include "platform/dos_file.h"
 #include "platform/posix_clock.h"
 #include "tools/kelvano_db_commands.h"
 
@@ -50,14 +51,12 @@ bool report_takes_dates(Proc report) { return report_takes_radio(report) || repo
 
 namespace {
 
-constexpr int kAccessDenied = 5;
-
 // A file that could not be opened, in words: one that another program holds is named with the
 // programs seen (the program holds its files for itself while it runs); keys that must be rebuilt
 // say how. Other failures get the hint of the check.
 std::string failure_words(const PrintedReport& printed) {
   const std::string name = base_name(printed.open_path);
-  if (printed.open_error == kAccessDenied && access(printed.open_path.c_str(), R_OK) == 0) {
+  if (printed.open_error == qvx::platform::kDosAccessDenied && access(printed.open_path.c_str(), R_OK) == 0) {
     return name + ": " + in_use_words(printed.open_path);
   }
   if (printed.open_error == qvx::files::kKeyFileMustBeRebuilt) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "files/records/record_statements.h"
+#include "files/records/record_statements_support.h"
 #include "tools/kelvano_db_commands.h"
 #include "tools/kelvano_db_progress.h"
 #include "tools/kelvano_db_records.h"
@@ -11,8 +12,6 @@
 namespace kelvano::db {
 
 namespace {
-
-constexpr int kCreatesDuplicateKey = 40;
 
 constexpr const char* kMakes[] = {"Arvane", "Belcom", "Cordell", "Daxtra", "Elmont", "Halvor", "Marlin", "Tessaly"};
 constexpr const char* kModelStems[] = {"HT", "MX", "PR", "VX", "SP", "MT"};
@@ -120,7 +119,7 @@ int command_sample(DataSession& session, const SampleOptions& options, std::ostr
       return kExitFailure;
     }
     qvx::files::op_add(runtime, session.refs(DataFile::kRadio).file);
-    if (runtime.error_code == kCreatesDuplicateKey) {
+    if (runtime.error_code == qvx::files::kCreatesDuplicateKey) {
       ++skipped;
       continue;
     }

@@ -21,14 +21,13 @@
 #include "files/opening/close_file.h"
 #include "files/opening/create_file.h"
 #include "files/opening/open_file.h"
+#include "files/records/record_statements_support.h"
+#include "platform/dos_file.h"
 
 namespace kelvano::db {
 
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kCreatesDuplicateKey = 40;
-constexpr int kAccessDenied = 5;
 // Seconds the tool waits for a header another program holds.
 constexpr int kMostHeaderWaits = 5;
 
@@ -193,7 +192,7 @@ int DataSession::open(DataFile file, bool create_missing, std::string& message) 
   if (declared_file.file.open_state != 0) return 0;
   qvx::files::op_open(runtime_, refs(file).file);
   int code = runtime_.error_code;
-  if (code == kFileNotFound && create_missing) {
+  if (code == qvx::platform::kDosFileNotFound && create_missing) {
     code = qvx::files::create_file(runtime_, declared_file);
   }
   if (code == qvx::files::kKeyFileMustBeRebuilt && create_missing) return rebuild(file, message);
@@ -231,7 +230,8 @@ std::string DataSession::open_failure(DataFile file, int code) {
   const qvx::files::FileEngine& engine = qvx::files::file_engine(runtime_);
   std::string path = engine.open_fault_path.empty() ? path_of(layout_of(file).file_name) : engine.open_fault_path;
   std::string name = base_name(path);
-  bool refused_by_sharing = code == kAccessDenied && runtime_.dos_extended_error == qvx::platform::kDosSharingViolation;
+  bool refused_by_sharing =
+      code == qvx::platform::kDosAccessDenied && runtime_.dos_extended_error == qvx::platform::kDosSharingViolation;
   // The engine opens a file read-only when it cannot have it for writing: on a writable file that
   // is another program holding it.
   bool held_for_reading = code == qvx::files::kFileOpenedReadOnly && access(path.c_str(), W_OK) == 0;
@@ -250,7 +250,7 @@ int DataSession::open_to_rebuild(DataFile file) {
     return 0;
   }
   int code = runtime_.error_code;
-  bool refused = code == kAccessDenied || code == qvx::files::kFileOpenedReadOnly;
+  bool refused = code == qvx::platform::kDosAccessDenied || code == qvx::files::kFileOpenedReadOnly;
   return refused ? code : 0;
 }
 
@@ -258,7 +258,7 @@ int DataSession::rebuild(DataFile file, std::string& message) {
   qvx::files::op_build(runtime_, refs(file).file);
   int code = runtime_.error_code;
   message = recount_words(layout_of(file).file_name, qvx::files::file_engine(runtime_).build_recount);
-  if (code != kCreatesDuplicateKey) return code;
+  if (code != qvx::files::kCreatesDuplicateKey) return code;
   std::string report = std::string(layout_of(file).file_name.substr(0, layout_of(file).file_name.find('.'))) + ".BLD";
   if (!message.empty()) message += "\n";
   message += std::string(layout_of(file).file_name) +
