@@ -28,25 +28,6 @@ inline void get_record(Kit& kit, VariableRef file, long record) {
 
 class FormTest : public ProgramTest {
  protected:
-  struct ToolRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-  };
-
-  // kelvano-db on the run's directory.
-  ToolRun db(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {std::string("-d"), directory.path()});
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.code = db::run_kelvano_db(args, in, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-  }
-
   // Adds the CSV rows (a header row naming the fields first) to "radio" or "repairs".
   void import(const std::string& file, const std::string& csv) {
     const ToolRun run = db({"import", file, "-"}, csv);

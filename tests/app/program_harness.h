@@ -188,15 +188,24 @@ class ProgramTest : public ::testing::Test {
     return code;
   }
 
-  // Runs the data tool on the run's directory; answers its exit code (its output in `out`).
-  int data_tool(std::vector<std::string> arguments, std::string* out = nullptr) {
-    arguments.insert(arguments.begin(), {"-d", directory.path()});
-    std::istringstream in;
-    std::ostringstream output;
-    std::ostringstream errors;
-    const int code = db::run_kelvano_db(arguments, in, output, errors);
-    if (out != nullptr) *out = output.str() + errors.str();
-    return code;
+  // What one run of the data tool answered.
+  struct ToolRun {
+    int code = 0;
+    std::string out;
+    std::string err;
+  };
+
+  // kelvano-db on the run's directory.
+  ToolRun db(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {std::string("-d"), directory.path()});
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun run;
+    run.code = db::run_kelvano_db(args, in, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
   }
 
   // The bytes of the file `name` of the run's directory (empty when it does not exist).

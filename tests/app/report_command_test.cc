@@ -99,13 +99,15 @@ TEST_P(EveryReport, TheDataToolWritesTheBytesTheProgramPrints) {
   ASSERT_GT(program_bytes.size(), 600u);
   std::vector<std::string> arguments{"report"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  std::string output;
-  ASSERT_EQ(data_tool(arguments, &output), 0) << output;
-  EXPECT_EQ(output, program_bytes) << "on standard output";
+  const ToolRun on_stdout = db(arguments);
+  ASSERT_EQ(on_stdout.code, 0) << on_stdout.err;
+  EXPECT_EQ(on_stdout.out, program_bytes) << "on standard output";
+  EXPECT_EQ(on_stdout.err, "");
   arguments.insert(arguments.end(), {"--output", "TOOL.PRN"});
-  std::string said;
-  ASSERT_EQ(data_tool(arguments, &said), 0) << said;
-  EXPECT_EQ(said, "");
+  const ToolRun to_file = db(arguments);
+  ASSERT_EQ(to_file.code, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_EQ(to_file.err, "");
   EXPECT_EQ(file_bytes("TOOL.PRN"), program_bytes) << "in the file named, from the directory the tool started in";
 }
 

@@ -28,12 +28,13 @@ class StartUpTest : public testing::ProgramTest {
  protected:
   // The data tool's sample data: `radios` radios and 40 repairs.
   void sample(int radios) {
-    ASSERT_EQ(data_tool({"sample", "--radios", std::to_string(radios), "--repairs", "40"}), 0);
+    const ToolRun run = db({"sample", "--radios", std::to_string(radios), "--repairs", "40"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
   }
   // The files' check by the data tool passes.
   void expect_files_sound() {
-    std::string report;
-    EXPECT_EQ(data_tool({"check"}, &report), 0) << report;
+    const ToolRun run = db({"check"});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
   }
   // The contents of every data, key and memo file.
   std::map<std::string, std::string> all_bytes() {
@@ -122,8 +123,9 @@ class DamagedRadioFileTest : public StartUpTest, public ::testing::WithParamInte
 TEST_P(DamagedRadioFileTest, IsRebuiltAtStartUnderTheMessage) {
   sample(300);
   GetParam().damage(directory);
-  std::string report;
-  EXPECT_EQ(data_tool({"check"}, &report), 1);
+  const ToolRun check = db({"check"});
+  const std::string report = check.out + check.err;
+  EXPECT_EQ(check.code, 1);
   EXPECT_NE(report.find(GetParam().fault), std::string::npos) << report;
   watch_rebuilds();
   keys.snapshot("title").press(PcKey::kEsc);
