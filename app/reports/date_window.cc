@@ -73,15 +73,9 @@ class DateWindow : public Procedure {
     kit.hide_cursor();
     kit.display();
     for (;;) {
-      kit.exit_keys({keys::kCtrlEnter, keys::kCtrlEsc});
-      kit.accept();
-      if (kit.keycode() == keys::kCtrlEsc) return;
-      if (kit.keycode() == keys::kCtrlEnter) {
-        kit.update();
-        kit.select(kit.field());
-        kit.complete();
-        continue;
-      }
+      const EntryTurn turn = kit.entry_turn();
+      if (turn == EntryTurn::kCtrlEsc) return;
+      if (turn == EntryTurn::kCompleting) continue;
       switch (kit.field()) {
         case kFirstControlPoint:
           if (kit.keycode() == keys::kEsc) return;
